@@ -1,0 +1,42 @@
+#include "platform/port_settings.h"
+
+#include "core/profile_file.h"
+
+namespace {
+const QString kSection = QStringLiteral("Port");
+}
+
+QString PortSettings::BackendName(Backend backend) {
+  switch (backend) {
+    case Backend::kPpdev:
+      return QStringLiteral("ppdev");
+    case Backend::kDirect:
+      return QStringLiteral("direct");
+    case Backend::kSimulator:
+      break;
+  }
+  return QStringLiteral("sim");
+}
+
+PortSettings PortSettings::Load(ProfileFile& file) {
+  PortSettings settings;
+  const QString backend = file.ReadString(kSection, QStringLiteral("Backend"), QString()).toLower();
+  if (backend == QLatin1String("ppdev")) {
+    settings.backend = Backend::kPpdev;
+  } else if (backend == QLatin1String("direct")) {
+    settings.backend = Backend::kDirect;
+  }
+  settings.device = file.ReadString(kSection, QStringLiteral("Device"), settings.device);
+  const std::int32_t base = file.ReadInteger(kSection, QStringLiteral("Base"), 0x378);
+  settings.base = base > 0 && base <= 0xFFFD ? static_cast<unsigned>(base) : 0x378u;
+  settings.trace = file.ReadString(kSection, QStringLiteral("Trace"), QString());
+  return settings;
+}
+
+void PortSettings::Save(ProfileFile& file) const {
+  file.WriteString(kSection, QStringLiteral("Backend"), BackendName(backend));
+  file.WriteString(kSection, QStringLiteral("Device"), device);
+  file.WriteString(kSection, QStringLiteral("Base"),
+                   QStringLiteral("0x") + QString::number(base, 16).toUpper());
+  file.WriteString(kSection, QStringLiteral("Trace"), trace);
+}

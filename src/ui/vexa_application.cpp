@@ -1,0 +1,59 @@
+#include "ui/vexa_application.h"
+
+#include "core/conversion_error.h"
+#include "core/file_write_error.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTranslator>
+
+static void InitResources() { Q_INIT_RESOURCE(vexa); }
+
+VexaApplication::VexaApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  // The pictures are in a static library: register them explicitly.
+  InitResources();
+  setApplicationName(QStringLiteral("vexa"));
+  setApplicationDisplayName(QStringLiteral("Vexa"));
+  setApplicationVersion(QStringLiteral("0.1.0"));
+  setDesktopFileName(QStringLiteral("vexa"));
+  setWindowIcon(QIcon(QStringLiteral(":/vexa.svg")));
+  setFont(ProgramFont());
+
+  // Qt's own dialogs (message-box buttons, file dialogs) in Russian.
+  auto* translator = new QTranslator(this);
+  if (translator->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    installTranslator(translator);
+  }
+}
+
+QFont VexaApplication::ProgramFont() {
+  QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                             {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                              QStringLiteral("DejaVu Sans")});
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setPixelSize(11);
+  return font;
+}
+
+void VexaApplication::ReportError(const QString& message) {
+  if (error_handler_) {
+    error_handler_(message);
+    return;
+  }
+  QMessageBox::critical(activeWindow(), QStringLiteral("Ошибка"), message);
+}
+
+bool VexaApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const ConversionError& error) {
+    ReportError(error.Message());
+  } catch (const FileWriteError& error) {
+    ReportError(error.Message());
+  } catch (const std::exception& error) {
+    ReportError(QString::fromUtf8(error.what()));
+  }
+  return false;
+}

@@ -1,0 +1,247 @@
+#include "ui/vexa_main.h"
+
+#include "core/config_location.h"
+#include "core/file_write_error.h"
+#include "core/port_lines.h"
+#include "core/profile_file.h"
+#include "core/settings_store.h"
+#include "core/system_time_base.h"
+#include "platform/port_factory.h"
+#include "sim/simulated_port.h"
+#include "ui/image_list.h"
+#include "ui/qt_notices.h"
+#include "ui/status_panels.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+const QString kCaption = QStringLiteral("Программа управления приемником на базе СК ТВ и LC72131");
+}
+
+TForm1::TForm1() : TForm1(Environment{}) {}
+
+TForm1::TForm1(Environment environment, QWidget* parent)
+    : QWidget(parent), environment_(environment) {
+  modal_ = environment_.modal;
+  if (modal_ == nullptr) {
+    own_modal_ = std::make_unique<QtNotices>(this);
+    modal_ = own_modal_.get();
+  }
+  time_ = environment_.time;
+  if (time_ == nullptr) {
+    own_time_ = std::make_unique<SystemTimeBase>();
+    time_ = own_time_.get();
+  }
+
+  BuildWindow();
+
+  // The settings file and the catalogue file are bound now (nothing is read
+  // until the first access); the port backend named in the settings file has
+  // to be open before the time base and the lines are used.
+  const ConfigLocation location = ConfigLocation::ForApplication();
+  settings_file_ = std::make_unique<ProfileFile>(location.SettingsPath());
+  channels_file_ = std::make_unique<ProfileFile>(location.ChannelsPath());
+  OpenPort();
+
+  // Start-up.
+  // 1.
+  state_.Muted = false;
+  state_.ScanActive = false;
+  // 2. The first wait checks the time base.
+  lines_->WaitMs(1);
+  // 3, 4. Both files are open (bound above).
+  // 5. Every setting into its control or field.
+  SettingsStore::Load(*settings_file_, settings_);
+  // 6. The limits shown in MHz on the setup page: joins with the setup pages.
+  // 7.
+  RestoreWindowPosition();
+  // 8. The scan list and the ignore list: join with the scan page.
+  // 9. The catalogue: joins with the catalogue.
+  // 10.
+  state_.SelectorJustWritten = true;
+  // 11. The mute line inactive.
+  lines_->SetDataLine(settings_.Choice(Setting::RxMute), 0);
+  // 12. Tuning to the saved frequency with force: joins with the tuning.
+  // 13.
+  timer1_->start();
+}
+
+TForm1::~TForm1() { FormDestroy(); }
+
+void TForm1::BuildWindow() {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(kCaption);
+  setFixedSize(kClientWidth, kClientHeight);
+  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+
+  images_ = std::make_unique<ImageList>();
+
+  page_control_ = new QTabWidget(this);
+  page_control_->setObjectName(QStringLiteral("MainPageControl"));
+  page_control_->setGeometry(8, 8, 449, 345);
+  page_control_->setAccessibleName(QStringLiteral("Страницы"));
+  struct PageName {
+    const char* object;
+    const char* caption;
+  };
+  const PageName pages[] = {{"Control_TabSheet", "Управление"},
+                            {"Scan_TabSheet", "Сканирование"},
+                            {"Freq_TabSheet", "Частоты"},
+                            {"Setup_TabSheet", "Настройка"}};
+  for (const PageName& page : pages) {
+    auto* sheet = new QWidget;
+    sheet->setObjectName(QString::fromLatin1(page.object));
+    sheet->setAccessibleName(QString::fromUtf8(page.caption));
+    page_control_->addTab(sheet, QString::fromUtf8(page.caption));
+  }
+  page_control_->setCurrentIndex(0);
+
+  simulator_mark_ = new QLabel(page_control_);
+  simulator_mark_->setObjectName(QStringLiteral("Simulator_Label"));
+  simulator_mark_->setText(QStringLiteral("Имитатор"));
+  simulator_mark_->setToolTip(
+      QStringLiteral("Программа работает с имитатором приемника, а не с настоящим портом"));
+  simulator_mark_->setAccessibleName(QStringLiteral("Работа с имитатором приемника"));
+  simulator_mark_->setStyleSheet(
+      QStringLiteral("QLabel { color: #ffffff; background: #b05a00; border-radius: 3px; "
+                     "padding: 1px 4px; font-weight: bold; }"));
+  page_control_->setCornerWidget(simulator_mark_, Qt::TopRightCorner);
+
+  status_bar_ = new StatusPanels(*images_, this);
+  status_bar_->setGeometry(0, kClientHeight - StatusPanels::kHeight, kClientWidth,
+                           StatusPanels::kHeight);
+
+  timer1_ = new QTimer(this);
+  timer1_->setObjectName(QStringLiteral("Timer1"));
+  timer1_->setInterval(100);
+}
+
+std::unique_ptr<PortAccess> TForm1::MakeSimulator() { return std::make_unique<SimulatedPort>(); }
+
+void TForm1::OpenPort() {
+  port_settings_ = PortSettings::Load(*settings_file_);
+  PortFactory::Result opened = PortFactory::Open(port_settings_, [this] { return MakeSimulator(); });
+  port_ = std::move(opened.port);
+  port_failure_ = opened.failure;
+  lines_ = std::make_unique<PortLines>(*port_, settings_, *time_, *this);
+  simulator_mark_->setVisible(port_->IsSimulated());
+}
+
+void TForm1::RestoreWindowPosition() {
+  // An edge at 600 (left) or 450 (top) or beyond stays where the window
+  // system puts it; a negative one is taken as 0.
+  const int left = std::max(0, settings_file_->ReadInteger(QStringLiteral("Window"),
+                                                           QStringLiteral("Left"), -1));
+  const int top = std::max(0, settings_file_->ReadInteger(QStringLiteral("Window"),
+                                                          QStringLiteral("Top"), -1));
+  wanted_left_.reset();
+  wanted_top_.reset();
+  if (left < 600) wanted_left_ = left;
+  if (top < 450) wanted_top_ = top;
+  ApplyWindowPosition();
+}
+
+void TForm1::ApplyWindowPosition() {
+  if (!wanted_left_ && !wanted_top_) return;
+  move(wanted_left_.value_or(x()), wanted_top_.value_or(y()));
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!first_show_) return;
+  first_show_ = false;
+  // The window system may have placed the window meanwhile; the stored edges win.
+  ApplyWindowPosition();
+  if (!port_failure_.isEmpty()) {
+    QTimer::singleShot(0, this, [this] { ShowNotice(kWarning, port_failure_); });
+  }
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  FormDestroy();
+  event->accept();
+}
+
+void TForm1::FormDestroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  timer1_->stop();
+
+  QStringList unsaved;
+  try {
+    settings_file_->BeginUpdate();
+    // 1. Every setting from its control or field.
+    unsaved = SettingsStore::Save(*settings_file_, settings_);
+    // 2.
+    settings_file_->WriteInteger(QStringLiteral("Window"), QStringLiteral("Left"), x());
+    settings_file_->WriteInteger(QStringLiteral("Window"), QStringLiteral("Top"), y());
+    // 3, 4. The scan list and the ignore list: join with the scan page.
+    // The port backend, so that the user finds the keys to edit.
+    port_settings_.Save(*settings_file_);
+    settings_file_->EndUpdate();
+  } catch (const FileWriteError& error) {
+    settings_file_->DiscardChanges();
+    ShowNotice(kError, error.Message() +
+                           QStringLiteral("\nНастройки не сохранены; прежний файл не изменен."));
+  }
+  if (!unsaved.isEmpty()) {
+    ShowNotice(kWarning,
+               QStringLiteral("Не сохранены значения полей, в которых нет целого числа:\n%1\n"
+                              "В файле настроек для них остались прежние значения.")
+                   .arg(unsaved.join(QStringLiteral("\n"))));
+  }
+  // 5. The catalogue: joins with the catalogue.
+  // 6. Both files are freed with the window.
+}
+
+void TForm1::ShowNotice(int kind, const QString& text) { modal_->ShowNotice(kind, text); }
+
+void TForm1::MessageBeep(int type) { modal_->MessageBeep(type); }
+
+bool TForm1::Confirm(const QString& text) { return modal_->Confirm(text); }
+
+QString TForm1::AskOpenFileName(const QString& title, const QString& directory,
+                                const QString& filter) {
+  return modal_->AskOpenFileName(title, directory, filter);
+}
+
+QString TForm1::AskSaveFileName(const QString& title, const QString& directory,
+                                const QString& filter, const QString& default_suffix) {
+  return modal_->AskSaveFileName(title, directory, filter, default_suffix);
+}
+
+void TForm1::ShowStatusMessage(const QString& text) {
+  // The strip between the page control and the status bar.
+  const int y = kClientHeight - StatusPanels::kHeight - 18;
+  if (text.isEmpty()) {
+    delete message_image_;
+    message_image_ = nullptr;
+    delete message_label_;
+    message_label_ = nullptr;
+    return;
+  }
+  if (message_image_ == nullptr) {
+    message_image_ = new QLabel(this);
+    message_image_->setObjectName(QStringLiteral("MessageImage"));
+    message_image_->setGeometry(10, y, 16, 16);
+    message_image_->setPixmap(images_->Pixmap(ImageList::kWarning));
+    message_image_->setAccessibleName(QStringLiteral("Внимание"));
+    message_image_->show();
+  }
+  if (message_label_ == nullptr) {
+    message_label_ = new QLabel(this);
+    message_label_->setObjectName(QStringLiteral("MessageLabel"));
+    message_label_->move(30, y + 2);
+    message_label_->show();
+  }
+  message_label_->setText(text);
+  message_label_->setAccessibleName(text);
+  message_label_->adjustSize();
+}
+
+void TForm1::SetPanelText(int panel, const QString& text) { status_bar_->SetPanelText(panel, text); }

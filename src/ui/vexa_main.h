@@ -1,0 +1,113 @@
+#pragma once
+
+#include "core/main_state.h"
+#include "core/notices.h"
+#include "core/receiver_settings.h"
+#include "platform/port_settings.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class ImageList;
+class PortAccess;
+class PortLines;
+class ProfileFile;
+class QLabel;
+class QTabWidget;
+class QTimer;
+class StatusPanels;
+class TimeBase;
+
+// The main window. Its construction is the program's start-up and its
+// shut-down runs when it closes. It owns the shared state: the live settings,
+// the two profile files, the port and its lines, and the main-window flags.
+class TForm1 : public QWidget, public Notices {
+  Q_OBJECT
+
+ public:
+  // What tests replace: the modal boxes (with a recorder, so nothing blocks)
+  // and the clock.
+  struct Environment {
+    Notices* modal = nullptr;  // null: real message boxes and file dialogs
+    TimeBase* time = nullptr;  // null: the system clock
+  };
+
+  static constexpr int kClientWidth = 465;
+  static constexpr int kClientHeight = 402;
+
+  TForm1();
+  explicit TForm1(Environment environment, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // Notices.
+  void ShowNotice(int kind, const QString& text) override;
+  void ShowStatusMessage(const QString& text) override;
+  void SetPanelText(int panel, const QString& text) override;
+  void MessageBeep(int type) override;
+  bool Confirm(const QString& text) override;
+  QString AskOpenFileName(const QString& title, const QString& directory,
+                          const QString& filter) override;
+  QString AskSaveFileName(const QString& title, const QString& directory, const QString& filter,
+                          const QString& default_suffix) override;
+
+  // The shut-down sequence; runs once, when the window closes (or is
+  // destroyed without closing).
+  void FormDestroy();
+
+  ReceiverSettings& Settings() { return settings_; }
+  MainState& State() { return state_; }
+  ProfileFile& SettingsFile() { return *settings_file_; }
+  ProfileFile& ChannelsFile() { return *channels_file_; }
+  PortAccess& Port() { return *port_; }
+  PortLines& Lines() { return *lines_; }
+  const PortSettings& PortConfig() const { return port_settings_; }
+  StatusPanels& StatusBar() { return *status_bar_; }
+  const ImageList& Images() const { return *images_; }
+  QTabWidget& MainPageControl() { return *page_control_; }
+  QTimer& Timer1() { return *timer1_; }
+
+  // The message line's two parts while a message is shown, else null.
+  QLabel* MessageImage() const { return message_image_; }
+  QLabel* MessageLabel() const { return message_label_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void BuildWindow();
+  void OpenPort();
+  std::unique_ptr<PortAccess> MakeSimulator();
+  void RestoreWindowPosition();
+  void ApplyWindowPosition();
+
+  Environment environment_;
+  std::unique_ptr<Notices> own_modal_;
+  std::unique_ptr<TimeBase> own_time_;
+  Notices* modal_ = nullptr;
+  TimeBase* time_ = nullptr;
+
+  ReceiverSettings settings_;
+  MainState state_;
+  std::unique_ptr<ProfileFile> settings_file_;
+  std::unique_ptr<ProfileFile> channels_file_;
+  PortSettings port_settings_;
+  std::unique_ptr<PortAccess> port_;
+  QString port_failure_;
+  std::unique_ptr<PortLines> lines_;
+
+  std::unique_ptr<ImageList> images_;
+  QTabWidget* page_control_ = nullptr;
+  StatusPanels* status_bar_ = nullptr;
+  QLabel* simulator_mark_ = nullptr;
+  QLabel* message_image_ = nullptr;
+  QLabel* message_label_ = nullptr;
+  QTimer* timer1_ = nullptr;
+
+  std::optional<int> wanted_left_;
+  std::optional<int> wanted_top_;
+  bool first_show_ = true;
+  bool destroyed_ = false;
+};
