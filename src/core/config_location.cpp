@@ -20,7 +20,8 @@ ConfigLocation ConfigLocation::For(const QString& executable_path, const QString
   } else {
     location.directory_ = QDir::homePath() + QStringLiteral("/.config/vexa");
     const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (!xdg.isEmpty()) location.directory_ = xdg + QStringLiteral("/vexa");
+    if (!xdg.isEmpty())
+      location.directory_ = xdg + QStringLiteral("/vexa");
   }
   QDir().mkpath(location.directory_);
   return location;

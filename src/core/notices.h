@@ -11,7 +11,12 @@ class Notices {
   // Kinds of ShowNotice, with the Windows beep each one sounds.
   enum Kind { kPlain = 0, kWarning = 1, kError = 2, kInformation = 3 };
   // MessageBeep sound types.
-  enum Beep { kBeepDefault = 0x00, kBeepHand = 0x10, kBeepExclamation = 0x30, kBeepAsterisk = 0x40 };
+  enum Beep {
+    kBeepDefault = 0x00,
+    kBeepHand = 0x10,
+    kBeepExclamation = 0x30,
+    kBeepAsterisk = 0x40
+  };
 
   virtual ~Notices() = default;
 

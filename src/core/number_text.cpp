@@ -4,19 +4,21 @@
 
 #include <QLocale>
 
+#include <locale.h>
+#include <cerrno>
 #include <charconv>
 #include <clocale>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <locale.h>
 
 namespace number_text {
 
 namespace {
 
-bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool IsDigit(QChar c) {
+  return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 
 // strtold in the "C" locale, whatever LC_NUMERIC the application runs under.
 long double StrToLdC(const char* text, char** end) {
@@ -38,7 +40,8 @@ long double ConvertDecimalExtended(const QString& text, QChar separator) {
   ascii.reserve(text.size());
   qsizetype i = 0;
   const qsizetype n = text.size();
-  while (i < n && text.at(i) == QLatin1Char(' ')) ++i;
+  while (i < n && text.at(i) == QLatin1Char(' '))
+    ++i;
   if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
     ascii.append(static_cast<char>(text.at(i).unicode()));
     ++i;
@@ -58,7 +61,8 @@ long double ConvertDecimalExtended(const QString& text, QChar separator) {
     }
     ++i;
   }
-  if (digits == 0) throw ConversionError::NotAReal(text);
+  if (digits == 0)
+    throw ConversionError::NotAReal(text);
   if (i < n && (text.at(i) == QLatin1Char('e') || text.at(i) == QLatin1Char('E'))) {
     ascii.append('e');
     ++i;
@@ -72,10 +76,13 @@ long double ConvertDecimalExtended(const QString& text, QChar separator) {
       ++exponent_digits;
       ++i;
     }
-    if (exponent_digits == 0) throw ConversionError::NotAReal(text);
+    if (exponent_digits == 0)
+      throw ConversionError::NotAReal(text);
   }
-  while (i < n && text.at(i) == QLatin1Char(' ')) ++i;
-  if (i != n) throw ConversionError::NotAReal(text);
+  while (i < n && text.at(i) == QLatin1Char(' '))
+    ++i;
+  if (i != n)
+    throw ConversionError::NotAReal(text);
 
   errno = 0;
   char* end = nullptr;
@@ -91,18 +98,22 @@ double ConvertDecimal(const QString& text, QChar separator) {
   // Values beyond the double range (but inside the extended one) become
   // infinities when rounded; they are no number the program can use.
   const double rounded = static_cast<double>(value);
-  if (std::isinf(rounded)) throw ConversionError::NotAReal(text);
+  if (std::isinf(rounded))
+    throw ConversionError::NotAReal(text);
   return rounded;
 }
 
 double ParseDecimal(const QString& text, QChar separator) {
   qsizetype first = 0;
   qsizetype last = text.size();
-  while (first < last && text.at(first).unicode() <= 32) ++first;
-  while (last > first && text.at(last - 1).unicode() <= 32) --last;
+  while (first < last && text.at(first).unicode() <= 32)
+    ++first;
+  while (last > first && text.at(last - 1).unicode() <= 32)
+    --last;
   QString work = text.mid(first, last - first);
   for (QChar& c : work) {
-    if (c == QLatin1Char(',') || c == QLatin1Char('.')) c = separator;
+    if (c == QLatin1Char(',') || c == QLatin1Char('.'))
+      c = separator;
   }
   try {
     return ConvertDecimal(work, separator);
@@ -112,30 +123,38 @@ double ParseDecimal(const QString& text, QChar separator) {
 }
 
 QString FormatGeneral(double x, int precision, QChar separator) {
-  if (std::isnan(x)) return QStringLiteral("NAN");
-  if (std::isinf(x)) return x > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-  if (x == 0.0) return QStringLiteral("0");
-  if (precision < 1) precision = 1;
-  if (precision > 17) precision = 17;
+  if (std::isnan(x))
+    return QStringLiteral("NAN");
+  if (std::isinf(x))
+    return x > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+  if (x == 0.0)
+    return QStringLiteral("0");
+  if (precision < 1)
+    precision = 1;
+  if (precision > 17)
+    precision = 17;
 
   char buffer[64];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific, precision - 1);
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, x,
+                                    std::chars_format::scientific, precision - 1);
   const std::string_view sci(buffer, static_cast<size_t>(result.ptr - buffer));
   // sci looks like "-1.2345e+02".
   const bool negative = sci.front() == '-';
   const size_t e_pos = sci.find('e');
   std::string digits;
   for (size_t k = negative ? 1 : 0; k < e_pos; ++k) {
-    if (sci[k] != '.') digits.push_back(sci[k]);
+    if (sci[k] != '.')
+      digits.push_back(sci[k]);
   }
   int exponent = 0;
   std::from_chars(sci.data() + e_pos + (sci[e_pos + 1] == '+' ? 2 : 1), sci.data() + sci.size(),
                   exponent);
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  while (digits.size() > 1 && digits.back() == '0')
+    digits.pop_back();
 
   QString out;
-  if (negative) out.append(QLatin1Char('-'));
+  if (negative)
+    out.append(QLatin1Char('-'));
   if (exponent < -5 || exponent >= precision) {
     out.append(QLatin1Char(digits[0]));
     if (digits.size() > 1) {
@@ -143,7 +162,8 @@ QString FormatGeneral(double x, int precision, QChar separator) {
       out.append(QLatin1String(digits.data() + 1, static_cast<qsizetype>(digits.size() - 1)));
     }
     out.append(QLatin1Char('E'));
-    if (exponent < 0) out.append(QLatin1Char('-'));
+    if (exponent < 0)
+      out.append(QLatin1Char('-'));
     out.append(QString::number(std::abs(exponent)));
     return out;
   }
@@ -167,7 +187,9 @@ QString FormatGeneral(double x, int precision, QChar separator) {
   return out;
 }
 
-QString FormatReal(double x, QChar separator) { return FormatGeneral(x, 15, separator); }
+QString FormatReal(double x, QChar separator) {
+  return FormatGeneral(x, 15, separator);
+}
 
 double HzToMHz(std::uint32_t hz) {
   const long double product = static_cast<long double>(hz) * 1e-6L;
@@ -175,7 +197,8 @@ double HzToMHz(std::uint32_t hz) {
 }
 
 std::uint32_t TruncateToLow32(long double value) {
-  if (std::isnan(value)) return 0;
+  if (std::isnan(value))
+    return 0;
   constexpr long double kMax = 9223372036854775807.0L;
   constexpr long double kMin = -9223372036854775808.0L;
   std::int64_t whole;
@@ -196,7 +219,8 @@ std::uint32_t NearestHz(double mhz) {
 bool TryParseWholeNumber(const QString& text, std::int32_t* value) {
   qsizetype i = 0;
   const qsizetype n = text.size();
-  while (i < n && text.at(i) == QLatin1Char(' ')) ++i;
+  while (i < n && text.at(i) == QLatin1Char(' '))
+    ++i;
   bool negative = false;
   if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
     negative = text.at(i) == QLatin1Char('-');
@@ -211,7 +235,8 @@ bool TryParseWholeNumber(const QString& text, std::int32_t* value) {
     hex = true;
     i += 2;
   }
-  if (i == n) return false;
+  if (i == n)
+    return false;
   std::uint64_t magnitude = 0;
   for (; i < n; ++i) {
     const char16_t c = text.at(i).unicode();
@@ -226,16 +251,18 @@ bool TryParseWholeNumber(const QString& text, std::int32_t* value) {
       return false;
     }
     magnitude = magnitude * (hex ? 16 : 10) + static_cast<std::uint64_t>(digit);
-    if (magnitude > 0xFFFFFFFFull) return false;
+    if (magnitude > 0xFFFFFFFFull)
+      return false;
   }
   std::int64_t signed_value;
   if (hex) {
     // Eight hex digits cover the whole 32-bit pattern: $FFFFFFFF is -1.
     signed_value = static_cast<std::int32_t>(static_cast<std::uint32_t>(magnitude));
-    if (negative) signed_value = -signed_value;
+    if (negative)
+      signed_value = -signed_value;
   } else {
-    signed_value = negative ? -static_cast<std::int64_t>(magnitude)
-                            : static_cast<std::int64_t>(magnitude);
+    signed_value =
+        negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
   }
   if (signed_value < std::numeric_limits<std::int32_t>::min() ||
       signed_value > std::numeric_limits<std::int32_t>::max()) {
@@ -247,7 +274,8 @@ bool TryParseWholeNumber(const QString& text, std::int32_t* value) {
 
 std::int32_t ParseWholeNumber(const QString& text) {
   std::int32_t value = 0;
-  if (!TryParseWholeNumber(text, &value)) throw ConversionError::NotAnInteger(text);
+  if (!TryParseWholeNumber(text, &value))
+    throw ConversionError::NotAnInteger(text);
   return value;
 }
 

@@ -31,14 +31,19 @@ void PortLines::SetControlLine(int choice, int level) {
 
 int PortLines::ReadStatusLine(int choice) {
   const std::uint8_t value = port_.ReadPortByte(PortAccess::kStatusAddress);
-  if (choice < 0 || choice > 4) return 0;
+  if (choice < 0 || choice > 4)
+    return 0;
   const int bit = (value >> (7 - choice)) & 1;
   return choice == 0 ? 1 - bit : bit;  // the port inverts BUSY
 }
 
-int PortLines::ReadDoLine() { return ReadStatusLine(settings_.Choice(Setting::LcDo)); }
+int PortLines::ReadDoLine() {
+  return ReadStatusLine(settings_.Choice(Setting::LcDo));
+}
 
-int PortLines::ReadCdLine() { return ReadStatusLine(settings_.Choice(Setting::RxCd)); }
+int PortLines::ReadCdLine() {
+  return ReadStatusLine(settings_.Choice(Setting::RxCd));
+}
 
 void PortLines::WaitMs(std::int32_t ms) {
   if (first_wait_) {
@@ -47,10 +52,9 @@ void PortLines::WaitMs(std::int32_t ms) {
     if (counter_frequency_ == 0) {
       notices_.ShowNotice(
           Notices::kWarning,
-          QStringLiteral(
-              "Внимание! Ваша система не поддерживает счетчики производительности\n"
-              "(Performance Counters)! Для временных задержек будет использована\n"
-              "менее точная функция Sleep. Возможно заметное увеличение выдержек."));
+          QStringLiteral("Внимание! Ваша система не поддерживает счетчики производительности\n"
+                         "(Performance Counters)! Для временных задержек будет использована\n"
+                         "менее точная функция Sleep. Возможно заметное увеличение выдержек."));
       return;
     }
   }

@@ -9,13 +9,17 @@
 
 namespace {
 
-bool IsBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+bool IsBlank(QChar c) {
+  return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
 
 QString TrimBlanks(const QString& s) {
   qsizetype first = 0;
   qsizetype last = s.size();
-  while (first < last && IsBlank(s.at(first))) ++first;
-  while (last > first && IsBlank(s.at(last - 1))) --last;
+  while (first < last && IsBlank(s.at(first)))
+    ++first;
+  while (last > first && IsBlank(s.at(last - 1)))
+    --last;
   return s.mid(first, last - first);
 }
 
@@ -44,16 +48,20 @@ QString ValueOf(const QString& raw) {
 ProfileFile::ProfileFile(QString path) : path_(std::move(path)) {}
 
 void ProfileFile::EnsureLoaded() {
-  if (batch_depth_ > 0 && loaded_) return;
+  if (batch_depth_ > 0 && loaded_)
+    return;
   const QFileInfo info(path_);
   const qint64 size = info.exists() ? info.size() : -1;
   const QDateTime time = info.exists() ? info.lastModified() : QDateTime();
-  if (loaded_ && !dirty_ && size == stamp_size_ && time == stamp_time_) return;
-  if (loaded_ && dirty_) return;
+  if (loaded_ && !dirty_ && size == stamp_size_ && time == stamp_time_)
+    return;
+  if (loaded_ && dirty_)
+    return;
 
   QByteArray bytes;
   QFile file(path_);
-  if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+  if (file.open(QIODevice::ReadOnly))
+    bytes = file.readAll();
   const TextEncoding::Decoded decoded = TextEncoding::Decode(bytes);
   encoding_ = bytes.isEmpty() ? TextEncoding::Kind::Utf8 : decoded.kind;
   bom_ = decoded.bom;
@@ -76,9 +84,11 @@ void ProfileFile::Parse(const QString& text) {
   if (!text.isEmpty()) {
     QStringList raw_lines = text.split(QLatin1Char('\n'));
     // A final line end adds no empty line.
-    if (!raw_lines.isEmpty() && raw_lines.back().isEmpty()) raw_lines.pop_back();
+    if (!raw_lines.isEmpty() && raw_lines.back().isEmpty())
+      raw_lines.pop_back();
     for (QString& raw : raw_lines) {
-      if (raw.endsWith(QLatin1Char('\r'))) raw.chop(1);
+      if (raw.endsWith(QLatin1Char('\r')))
+        raw.chop(1);
       const QString trimmed = TrimBlanks(raw);
       if (trimmed.startsWith(QLatin1Char('['))) {
         const qsizetype close = trimmed.indexOf(QLatin1Char(']'));
@@ -101,7 +111,8 @@ void ProfileFile::Parse(const QString& text) {
         line.key = TrimBlanks(eq < 0 ? trimmed : trimmed.left(eq));
       }
       Section& section = sections_.back();
-      if (!line.key.isEmpty()) section.last_key_line = static_cast<int>(section.lines.size());
+      if (!line.key.isEmpty())
+        section.last_key_line = static_cast<int>(section.lines.size());
       section.lines.push_back(std::move(line));
     }
   }
@@ -109,7 +120,8 @@ void ProfileFile::Parse(const QString& text) {
   for (Section& section : sections_) {
     section.keys.clear();
     for (int i = static_cast<int>(section.lines.size()) - 1; i >= 0; --i) {
-      if (!section.lines[i].key.isEmpty()) section.keys.insert(Fold(section.lines[i].key), i);
+      if (!section.lines[i].key.isEmpty())
+        section.keys.insert(Fold(section.lines[i].key), i);
     }
   }
   RebuildSectionIndex();
@@ -130,7 +142,8 @@ ProfileFile::Section* ProfileFile::FindSection(const QString& name) {
 const ProfileFile::Line* ProfileFile::FindLine(const QString& section, const QString& key) {
   EnsureLoaded();
   const Section* s = FindSection(section);
-  if (s == nullptr) return nullptr;
+  if (s == nullptr)
+    return nullptr;
   const auto it = s->keys.constFind(Fold(TrimBlanks(key)));
   return it == s->keys.constEnd() ? nullptr : &s->lines[*it];
 }
@@ -159,10 +172,12 @@ QList<std::pair<QString, QString>> ProfileFile::ReadSectionEntries(const QString
   EnsureLoaded();
   QList<std::pair<QString, QString>> entries;
   const Section* s = FindSection(section);
-  if (s == nullptr) return entries;
+  if (s == nullptr)
+    return entries;
   entries.reserve(static_cast<qsizetype>(s->lines.size()));
   for (const Line& line : s->lines) {
-    if (line.key.isEmpty()) continue;
+    if (line.key.isEmpty())
+      continue;
     // A repeated key reads the value of its first line, as ReadString does.
     entries.append({line.key, ValueOf(s->lines[s->keys.value(Fold(line.key))].raw)});
   }
@@ -173,10 +188,12 @@ QStringList ProfileFile::ReadSection(const QString& section) {
   EnsureLoaded();
   QStringList keys;
   const Section* s = FindSection(section);
-  if (s == nullptr) return keys;
+  if (s == nullptr)
+    return keys;
   keys.reserve(static_cast<qsizetype>(s->keys.size()));
   for (const Line& line : s->lines) {
-    if (!line.key.isEmpty()) keys.append(line.key);
+    if (!line.key.isEmpty())
+      keys.append(line.key);
   }
   return keys;
 }
@@ -194,7 +211,8 @@ void ProfileFile::WriteString(const QString& section, const QString& key, const 
     Section& last = sections_.back();
     const bool file_empty = sections_.size() == 1 && last.lines.empty();
     const bool ends_blank = !last.lines.empty() && TrimBlanks(last.lines.back().raw).isEmpty();
-    if (!file_empty && !ends_blank) last.lines.push_back({QString(), QString()});
+    if (!file_empty && !ends_blank)
+      last.lines.push_back({QString(), QString()});
     Section fresh;
     fresh.name = TrimBlanks(section);
     fresh.header = QLatin1Char('[') + fresh.name + QLatin1Char(']');
@@ -216,7 +234,8 @@ void ProfileFile::WriteString(const QString& section, const QString& key, const 
     s->last_key_line = at;
   }
   dirty_ = true;
-  if (batch_depth_ == 0) Store();
+  if (batch_depth_ == 0)
+    Store();
 }
 
 void ProfileFile::WriteInteger(const QString& section, const QString& key, std::int32_t value) {
@@ -233,10 +252,12 @@ void ProfileFile::EraseSection(const QString& section) {
       erased = true;
     }
   }
-  if (!erased) return;
+  if (!erased)
+    return;
   RebuildSectionIndex();
   dirty_ = true;
-  if (batch_depth_ == 0) Store();
+  if (batch_depth_ == 0)
+    Store();
 }
 
 void ProfileFile::BeginUpdate() {
@@ -245,8 +266,10 @@ void ProfileFile::BeginUpdate() {
 }
 
 void ProfileFile::EndUpdate() {
-  if (batch_depth_ == 0) return;
-  if (--batch_depth_ == 0 && dirty_) Store();
+  if (batch_depth_ == 0)
+    return;
+  if (--batch_depth_ == 0 && dirty_)
+    Store();
 }
 
 void ProfileFile::DiscardChanges() {
@@ -280,18 +303,21 @@ void ProfileFile::Store() {
   // whatever the directory allows.
   const QFileInfo info(path_);
   // (The "user" bits follow access(), which lets root write anything.)
-  constexpr QFile::Permissions kAnyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+  constexpr QFile::Permissions kAnyWrite =
+      QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
   if (info.exists() && (!info.isWritable() || !(info.permissions() & kAnyWrite))) {
     throw FileWriteError(path_, QStringLiteral("файл доступен только для чтения"));
   }
   QSaveFile file(path_);
-  if (!file.open(QIODevice::WriteOnly)) throw FileWriteError(path_, file.errorString());
+  if (!file.open(QIODevice::WriteOnly))
+    throw FileWriteError(path_, file.errorString());
   if (file.write(bytes) != bytes.size()) {
     const QString reason = file.errorString();
     file.cancelWriting();
     throw FileWriteError(path_, reason);
   }
-  if (!file.commit()) throw FileWriteError(path_, file.errorString());
+  if (!file.commit())
+    throw FileWriteError(path_, file.errorString());
   encoding_ = kind;
   dirty_ = false;
   const QFileInfo written(path_);

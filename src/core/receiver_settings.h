@@ -68,12 +68,12 @@ struct SettingInfo {
   const char* section;
   const char* key;
   SettingKind kind;
-  int items;            // radio group / list items; the slider's maximum
-  std::int64_t fallback;  // the default (index, state, number or Hz)
+  int items;                  // radio group / list items; the slider's maximum
+  std::int64_t fallback;      // the default (index, state, number or Hz)
   const char* text_fallback;  // the default text of a free text
-  int mask_places;      // masked numbers: how many places the mask has
-  bool mask_sign;       // masked numbers: the first place may hold a sign
-  const char* caption;  // how the user knows the field, for notices
+  int mask_places;            // masked numbers: how many places the mask has
+  bool mask_sign;             // masked numbers: the first place may hold a sign
+  const char* caption;        // how the user knows the field, for notices
 };
 
 // The live settings: the single source every reader reads at the moment of

@@ -6,8 +6,12 @@
 
 namespace {
 
-QString Section(const SettingInfo& info) { return QString::fromLatin1(info.section); }
-QString Key(const SettingInfo& info) { return QString::fromLatin1(info.key); }
+QString Section(const SettingInfo& info) {
+  return QString::fromLatin1(info.section);
+}
+QString Key(const SettingInfo& info) {
+  return QString::fromLatin1(info.key);
+}
 
 void LoadOne(ProfileFile& file, ReceiverSettings& settings, const SettingInfo& info) {
   const QString section = Section(info);
@@ -90,12 +94,15 @@ QStringList SettingsStore::Save(ProfileFile& file, const ReceiverSettings& setti
   QStringList unsaved;
   auto save = [&](Setting id) {
     const SettingInfo& info = ReceiverSettings::Info(id);
-    if (!SaveOne(file, settings, info)) unsaved.append(QString::fromUtf8(info.caption));
+    if (!SaveOne(file, settings, info))
+      unsaved.append(QString::fromUtf8(info.caption));
   };
   for (int i = 0; i < ReceiverSettings::kCount; ++i) {
     const auto id = static_cast<Setting>(i);
-    if (id == Setting::LcMode) continue;
-    if (id == Setting::LcBo1) save(Setting::LcMode);
+    if (id == Setting::LcMode)
+      continue;
+    if (id == Setting::LcBo1)
+      save(Setting::LcMode);
     save(id);
   }
   return unsaved;

@@ -3,7 +3,9 @@
 #include <chrono>
 #include <thread>
 
-std::int64_t SystemTimeBase::CounterFrequency() { return 1000000000; }
+std::int64_t SystemTimeBase::CounterFrequency() {
+  return 1000000000;
+}
 
 std::int64_t SystemTimeBase::ReadCounter() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -12,5 +14,6 @@ std::int64_t SystemTimeBase::ReadCounter() {
 }
 
 void SystemTimeBase::Sleep(int ms) {
-  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  if (ms > 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }

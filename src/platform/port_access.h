@@ -21,4 +21,8 @@ class PortAccess {
   // What the port is, for the window ("/dev/parport0", "0x378", ...).
   virtual QString Description() const = 0;
   virtual bool IsSimulated() const { return false; }
+  // The true level of the two-wire bus's SDA where the port knows it (the
+  // simulated receiver does: it is the wired AND of the master's output and
+  // the slave); -1 where it does not (a real port sees only its two lines).
+  virtual int SdaBusLevel() const { return -1; }
 };

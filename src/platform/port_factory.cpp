@@ -20,8 +20,8 @@ PortFactory::Result PortFactory::Open(
   }
   if (!result.port) {
     if (settings.backend != PortSettings::Backend::kSimulator) {
-      result.failure = error + QStringLiteral(
-                                   "\n\nПрограмма продолжит работу с имитатором приемника.");
+      result.failure =
+          error + QStringLiteral("\n\nПрограмма продолжит работу с имитатором приемника.");
     }
     result.port = make_simulator();
   }

@@ -7,8 +7,8 @@
 namespace {
 
 const char* const kFiles[ImageList::kCount] = {
-    ":/icons/0_check.svg",   ":/icons/1_warning.svg", ":/icons/2_error.svg",
-    ":/icons/3_chip.svg",    ":/icons/4_antenna.svg", ":/icons/5_cross.svg",
+    ":/icons/0_check.svg",   ":/icons/1_warning.svg",       ":/icons/2_error.svg",
+    ":/icons/3_chip.svg",    ":/icons/4_antenna.svg",       ":/icons/5_cross.svg",
     ":/icons/6_speaker.svg", ":/icons/7_speaker_muted.svg", ":/icons/8_info.svg",
 };
 
@@ -45,6 +45,7 @@ ImageList::ImageList() {
 }
 
 void ImageList::Draw(QPainter& painter, int x, int y, int index, bool enabled) const {
-  if (index < 0 || index >= kCount) return;
+  if (index < 0 || index >= kCount)
+    return;
   painter.drawPixmap(x, y, enabled ? Pixmap(index) : Greyed(index));
 }

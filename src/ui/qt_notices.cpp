@@ -11,7 +11,8 @@ void QtNotices::MessageBeep(int /*type*/) {
 
 void QtNotices::ShowNotice(int kind, const QString& text) {
   static constexpr int kBeeps[] = {kBeepDefault, kBeepExclamation, kBeepHand, kBeepAsterisk};
-  if (kind < 0 || kind > 3) kind = 0;
+  if (kind < 0 || kind > 3)
+    kind = 0;
   MessageBeep(kBeeps[kind]);
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QString title = QApplication::applicationDisplayName();
@@ -52,6 +53,7 @@ QString QtNotices::AskSaveFileName(const QString& title, const QString& director
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(default_suffix);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return QString();
   return dialog.selectedFiles().constFirst();
 }

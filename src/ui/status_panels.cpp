@@ -16,18 +16,21 @@ StatusPanels::StatusPanels(const ImageList& images, QWidget* parent)
 
 QRect StatusPanels::PanelRect(int panel) const {
   int left = 0;
-  for (int i = 0; i < panel; ++i) left += kWidths[static_cast<size_t>(i)];
-  const int width = panel == kPanelCount - 1 ? std::max(kWidths[static_cast<size_t>(panel)],
-                                                        this->width() - left)
-                                             : kWidths[static_cast<size_t>(panel)];
+  for (int i = 0; i < panel; ++i)
+    left += kWidths[static_cast<size_t>(i)];
+  const int width = panel == kPanelCount - 1
+                        ? std::max(kWidths[static_cast<size_t>(panel)], this->width() - left)
+                        : kWidths[static_cast<size_t>(panel)];
   // The panel's inner area, inside its sunken frame.
   return QRect(left + 2, 2, width - 4, height() - 4);
 }
 
 void StatusPanels::SetPanelText(int panel, const QString& text) {
-  if (panel < 0 || panel >= kPanelCount) return;
+  if (panel < 0 || panel >= kPanelCount)
+    return;
   auto& slot = texts_[static_cast<size_t>(panel)];
-  if (slot == text) return;
+  if (slot == text)
+    return;
   slot = text;
   UpdateAccessibleText();
   update(PanelRect(panel).adjusted(-2, -2, 2, 2));
@@ -76,7 +79,8 @@ void StatusPanels::paintEvent(QPaintEvent* /*event*/) {
 
 void StatusPanels::DrawPanel(QPainter& painter, int panel, const QRect& rect) {
   const QString& text = texts_[static_cast<size_t>(panel)];
-  if (text.isEmpty()) return;
+  if (text.isEmpty())
+    return;
   const int width = painter.fontMetrics().horizontalAdvance(text);
   // Right-aligned with a 5-pixel margin; (x, top + 4) is the text's top left.
   painter.drawText(rect.left() + kWidths[static_cast<size_t>(panel)] - width - 5,
@@ -86,7 +90,8 @@ void StatusPanels::DrawPanel(QPainter& painter, int panel, const QRect& rect) {
 void StatusPanels::UpdateAccessibleText() {
   QStringList parts;
   for (const QString& text : texts_) {
-    if (!text.trimmed().isEmpty()) parts.append(text.trimmed());
+    if (!text.trimmed().isEmpty())
+      parts.append(text.trimmed());
   }
   setAccessibleDescription(parts.join(QStringLiteral("; ")));
 }

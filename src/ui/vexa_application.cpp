@@ -8,7 +8,9 @@
 #include <QMessageBox>
 #include <QTranslator>
 
-static void InitResources() { Q_INIT_RESOURCE(vexa); }
+static void InitResources() {
+  Q_INIT_RESOURCE(vexa);
+}
 
 VexaApplication::VexaApplication(int& argc, char** argv) : QApplication(argc, argv) {
   // The pictures are in a static library: register them explicitly.
@@ -29,9 +31,9 @@ VexaApplication::VexaApplication(int& argc, char** argv) : QApplication(argc, ar
 }
 
 QFont VexaApplication::ProgramFont() {
-  QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                             {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                              QStringLiteral("DejaVu Sans")});
+  QFont::insertSubstitutions(
+      QStringLiteral("MS Sans Serif"),
+      {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
   QFont font(QStringLiteral("MS Sans Serif"));
   font.setPixelSize(11);
   return font;

@@ -69,7 +69,9 @@ TForm1::TForm1(Environment environment, QWidget* parent)
   timer1_->start();
 }
 
-TForm1::~TForm1() { FormDestroy(); }
+TForm1::~TForm1() {
+  FormDestroy();
+}
 
 void TForm1::BuildWindow() {
   setObjectName(QStringLiteral("Form1"));
@@ -121,11 +123,14 @@ void TForm1::BuildWindow() {
   timer1_->setInterval(100);
 }
 
-std::unique_ptr<PortAccess> TForm1::MakeSimulator() { return std::make_unique<SimulatedPort>(); }
+std::unique_ptr<PortAccess> TForm1::MakeSimulator() {
+  return std::make_unique<SimulatedPort>();
+}
 
 void TForm1::OpenPort() {
   port_settings_ = PortSettings::Load(*settings_file_);
-  PortFactory::Result opened = PortFactory::Open(port_settings_, [this] { return MakeSimulator(); });
+  PortFactory::Result opened =
+      PortFactory::Open(port_settings_, [this] { return MakeSimulator(); });
   port_ = std::move(opened.port);
   port_failure_ = opened.failure;
   lines_ = std::make_unique<PortLines>(*port_, settings_, *time_, *this);
@@ -135,25 +140,29 @@ void TForm1::OpenPort() {
 void TForm1::RestoreWindowPosition() {
   // An edge at 600 (left) or 450 (top) or beyond stays where the window
   // system puts it; a negative one is taken as 0.
-  const int left = std::max(0, settings_file_->ReadInteger(QStringLiteral("Window"),
-                                                           QStringLiteral("Left"), -1));
-  const int top = std::max(0, settings_file_->ReadInteger(QStringLiteral("Window"),
-                                                          QStringLiteral("Top"), -1));
+  const int left = std::max(
+      0, settings_file_->ReadInteger(QStringLiteral("Window"), QStringLiteral("Left"), -1));
+  const int top =
+      std::max(0, settings_file_->ReadInteger(QStringLiteral("Window"), QStringLiteral("Top"), -1));
   wanted_left_.reset();
   wanted_top_.reset();
-  if (left < 600) wanted_left_ = left;
-  if (top < 450) wanted_top_ = top;
+  if (left < 600)
+    wanted_left_ = left;
+  if (top < 450)
+    wanted_top_ = top;
   ApplyWindowPosition();
 }
 
 void TForm1::ApplyWindowPosition() {
-  if (!wanted_left_ && !wanted_top_) return;
+  if (!wanted_left_ && !wanted_top_)
+    return;
   move(wanted_left_.value_or(x()), wanted_top_.value_or(y()));
 }
 
 void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (!first_show_) return;
+  if (!first_show_)
+    return;
   first_show_ = false;
   // The window system may have placed the window meanwhile; the stored edges win.
   ApplyWindowPosition();
@@ -168,7 +177,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::FormDestroy() {
-  if (destroyed_) return;
+  if (destroyed_)
+    return;
   destroyed_ = true;
   timer1_->stop();
 
@@ -199,11 +209,17 @@ void TForm1::FormDestroy() {
   // 6. Both files are freed with the window.
 }
 
-void TForm1::ShowNotice(int kind, const QString& text) { modal_->ShowNotice(kind, text); }
+void TForm1::ShowNotice(int kind, const QString& text) {
+  modal_->ShowNotice(kind, text);
+}
 
-void TForm1::MessageBeep(int type) { modal_->MessageBeep(type); }
+void TForm1::MessageBeep(int type) {
+  modal_->MessageBeep(type);
+}
 
-bool TForm1::Confirm(const QString& text) { return modal_->Confirm(text); }
+bool TForm1::Confirm(const QString& text) {
+  return modal_->Confirm(text);
+}
 
 QString TForm1::AskOpenFileName(const QString& title, const QString& directory,
                                 const QString& filter) {
@@ -244,4 +260,6 @@ void TForm1::ShowStatusMessage(const QString& text) {
   message_label_->adjustSize();
 }
 
-void TForm1::SetPanelText(int panel, const QString& text) { status_bar_->SetPanelText(panel, text); }
+void TForm1::SetPanelText(int panel, const QString& text) {
+  status_bar_->SetPanelText(panel, text);
+}

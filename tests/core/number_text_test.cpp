@@ -1,5 +1,5 @@
-#include "core/conversion_error.h"
 #include "core/number_text.h"
+#include "core/conversion_error.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -100,7 +100,8 @@ class NumberTextTest : public QObject {
     int misses = 0;
     for (std::uint32_t hz = 1000000; hz <= 1000000000; hz += 100) {
       std::snprintf(text, sizeof text, "%u.%06u", hz / 1000000, hz % 1000000);
-      if (HzToMHz(hz) != std::strtod(text, nullptr)) ++misses;
+      if (HzToMHz(hz) != std::strtod(text, nullptr))
+        ++misses;
     }
     QCOMPARE(misses, 0);
     QCOMPARE(HzToMHz(145500000), ParseDecimal(QStringLiteral("145,5"), QLatin1Char(',')));

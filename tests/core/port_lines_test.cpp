@@ -77,12 +77,12 @@ class PortLinesTest : public QObject {
 
   void DoAndCdFollowTheirSettings() {
     PortLines lines(port_, settings_, time_, notices_);
-    settings_.SetChoice(Setting::LcDo, 1);   // ACK
-    settings_.SetChoice(Setting::RxCd, 0);   // BUSY
+    settings_.SetChoice(Setting::LcDo, 1);  // ACK
+    settings_.SetChoice(Setting::RxCd, 0);  // BUSY
     port_.SetStatus(0x40);
     QCOMPARE(lines.ReadDoLine(), 1);
     QCOMPARE(lines.ReadCdLine(), 1);
-    settings_.SetChoice(Setting::LcDo, 4);   // the next read uses the new line
+    settings_.SetChoice(Setting::LcDo, 4);  // the next read uses the new line
     QCOMPARE(lines.ReadDoLine(), 0);
   }
 

@@ -1,5 +1,5 @@
-#include "core/file_write_error.h"
 #include "core/profile_file.h"
+#include "core/file_write_error.h"
 #include "core/text_encoding.h"
 #include "support/test_registry.h"
 
@@ -57,8 +57,8 @@ class ProfileFileTest : public QObject {
     QCOMPARE(file.ReadInteger("Receiver", "IF1", 0), 38000);
     QCOMPARE(file.ReadString("Receiver", "Second", "absent"), QStringLiteral("absent"));
     QCOMPARE(file.ReadSection("receiver"),
-             QStringList({"IF1", "Quoted", "Single", "Mismatch", "Hex", "Dollar", "Garbage",
-                          "Flag", "IF1"}));
+             QStringList({"IF1", "Quoted", "Single", "Mismatch", "Hex", "Dollar", "Garbage", "Flag",
+                          "IF1"}));
     QVERIFY(file.ReadSection("Nowhere").isEmpty());
     QVERIFY(file.ReadBool("Receiver", "Hex", false));
     QVERIFY(file.ReadBool("Receiver", "Missing", true));
@@ -73,9 +73,9 @@ class ProfileFileTest : public QObject {
                                "[B]\r\n"
                                "Two=2\r\n");
     ProfileFile file(path);
-    file.WriteString("a", "ONE", "11");      // in place, the key keeps its spelling
-    file.WriteString("A", "three", "3");     // at the end of its section
-    file.WriteString("C", "four", "4");      // a new section at the end of the file
+    file.WriteString("a", "ONE", "11");   // in place, the key keeps its spelling
+    file.WriteString("A", "three", "3");  // at the end of its section
+    file.WriteString("C", "four", "4");   // a new section at the end of the file
     file.WriteInteger("B", "neg", -5);
     QCOMPARE(Read(path), QByteArray("; a comment\r\n"
                                     "[A]\r\n"
@@ -139,7 +139,8 @@ class ProfileFileTest : public QObject {
 
   void Cp1251RoundTrip() {
     // "ретранслятор" in code page 1251, as the Windows program writes it.
-    const QByteArray cp1251 = "[Channels]\r\n145500000=*  \xF0\xE5\xF2\xF0\xE0\xED\xF1\xEB\xFF\xF2\xEE\xF0\r\n";
+    const QByteArray cp1251 =
+        "[Channels]\r\n145500000=*  \xF0\xE5\xF2\xF0\xE0\xED\xF1\xEB\xFF\xF2\xEE\xF0\r\n";
     const QString path = Write("cp.ini", cp1251);
     ProfileFile file(path);
     QCOMPARE(file.ReadString("Channels", "145500000", QString()),
@@ -206,7 +207,8 @@ class ProfileFileTest : public QObject {
 
   void LargeSectionReadsInOnePass() {
     QByteArray text = "[Channels]\r\n";
-    for (int i = 0; i < 100000; ++i) text += QByteArray::number(100000000 + i) + "=*  c\r\n";
+    for (int i = 0; i < 100000; ++i)
+      text += QByteArray::number(100000000 + i) + "=*  c\r\n";
     ProfileFile file(Write("big.ini", text));
     const auto entries = file.ReadSectionEntries("Channels");
     QCOMPARE(entries.size(), 100000);

@@ -1,6 +1,6 @@
+#include "core/settings_store.h"
 #include "core/profile_file.h"
 #include "core/receiver_settings.h"
-#include "core/settings_store.h"
 #include "support/test_registry.h"
 
 #include <QFile>
@@ -73,8 +73,7 @@ class SettingsStoreTest : public QObject {
     row("mode 5 is AMIN", "[LC72131]\nMode=5", Setting::LcMode, 1);
     row("mode 0 is FMIN", "[LC72131]\nMode=0", Setting::LcMode, 0);
     row("CB low 8 bits", "[KS-H-148]\nCB=300", Setting::KsCb, 44);
-    row("frequency above 2^31", "[RX]\nFrequency=-1294967296", Setting::RxFrequency,
-        3000000000LL);
+    row("frequency above 2^31", "[RX]\nFrequency=-1294967296", Setting::RxFrequency, 3000000000LL);
     row("check box 2", "[LC72131]\nBO1=2", Setting::LcBo1, 1);
     row("check box 0", "[LC72131]\nBO1=0", Setting::LcBo1, 0);
   }

@@ -1,5 +1,5 @@
-#include "core/profile_file.h"
 #include "platform/port_factory.h"
+#include "core/profile_file.h"
 #include "platform/ppdev_port.h"
 #include "sim/simulated_port.h"
 #include "support/test_registry.h"

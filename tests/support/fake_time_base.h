@@ -17,7 +17,8 @@ class FakeTimeBase : public TimeBase {
   }
   void Sleep(int ms) override {
     sleeps.push_back(ms);
-    if (ms > 0) now_us += static_cast<std::int64_t>(ms) * 1000;
+    if (ms > 0)
+      now_us += static_cast<std::int64_t>(ms) * 1000;
   }
 
   std::int64_t frequency = 1000000;

@@ -15,7 +15,8 @@ class RecordingNotices : public Notices {
  public:
   void ShowNotice(int kind, const QString& text) override {
     notices.append({kind, text});
-    if (on_notice) on_notice(kind, text);
+    if (on_notice)
+      on_notice(kind, text);
   }
   void ShowStatusMessage(const QString& text) override {
     status_message = text;
@@ -47,7 +48,8 @@ class RecordingNotices : public Notices {
   }
   QStringList NoticeTexts() const {
     QStringList texts;
-    for (const auto& n : notices) texts.append(n.second);
+    for (const auto& n : notices)
+      texts.append(n.second);
     return texts;
   }
 
