@@ -1,16 +1,21 @@
 #include "ui/status_panels.h"
 
+#include "core/main_state.h"
+#include "tuning/status_word.h"
+#include "ui/image_list.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
 
-StatusPanels::StatusPanels(const ImageList& images, QWidget* parent)
-    : QWidget(parent), images_(images) {
+StatusPanels::StatusPanels(const ImageList& images, const MainState& state, QWidget* parent)
+    : QWidget(parent), images_(images), state_(state), word_(StatusWord::kInitial) {
   setObjectName(QStringLiteral("StatusBar"));
   setFixedHeight(kHeight);
   setMouseTracking(true);
   setToolTip(QStringLiteral("-"));
+  UpdateAccessibleText();
   setAccessibleName(QStringLiteral("Строка состояния"));
 }
 
@@ -36,16 +41,40 @@ void StatusPanels::SetPanelText(int panel, const QString& text) {
   update(PanelRect(panel).adjusted(-2, -2, 2, 2));
 }
 
+QString StatusPanels::PanelHint(int panel, bool muted) {
+  switch (panel) {
+    case 0:
+      return QStringLiteral("Состояние и частота гетеродина селектора каналов");
+    case 1:
+      return QStringLiteral("Состояние и частота настройки синтезатора LC72131");
+    case 2:
+      return QStringLiteral("Индикатор уровня сигнала по данным с АЦП селектора");
+    case 3:
+      return QStringLiteral("Индикатор срабатывания ШП");
+    case 4:
+      return muted ? QStringLiteral("Звук отключен") : QStringLiteral("Звук включен");
+    default:
+      return QStringLiteral("Текущая частота настройки приемника");
+  }
+}
+
 void StatusPanels::MouseMoveAt(int x) {
   int right = 0;
   for (int i = 0; i < kPanelCount; ++i) {
     right += kWidths[static_cast<size_t>(i)];
     if (right > x) {
-      emit HintWanted(i);
-      setToolTip(hints_[static_cast<size_t>(i)]);
+      setToolTip(PanelHint(i, state_.Muted));
       return;
     }
   }
+}
+
+void StatusPanels::SetStatusWord(int word) {
+  if (word == word_)
+    return;
+  word_ = word;
+  UpdateAccessibleText();
+  update();
 }
 
 void StatusPanels::mouseMoveEvent(QMouseEvent* event) {
@@ -54,6 +83,7 @@ void StatusPanels::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void StatusPanels::paintEvent(QPaintEvent* /*event*/) {
+  ++paint_count_;
   QPainter painter(this);
   for (int i = 0; i < kPanelCount; ++i) {
     const QRect inner = PanelRect(i);
@@ -77,21 +107,87 @@ void StatusPanels::paintEvent(QPaintEvent* /*event*/) {
   }
 }
 
-void StatusPanels::DrawPanel(QPainter& painter, int panel, const QRect& rect) {
+void StatusPanels::DrawRightText(QPainter& painter, int panel, const QRect& rect) {
   const QString& text = texts_[static_cast<size_t>(panel)];
-  if (text.isEmpty())
-    return;
   const int width = painter.fontMetrics().horizontalAdvance(text);
   // Right-aligned with a 5-pixel margin; (x, top + 4) is the text's top left.
   painter.drawText(rect.left() + kWidths[static_cast<size_t>(panel)] - width - 5,
                    rect.top() + 4 + painter.fontMetrics().ascent(), text);
 }
 
-void StatusPanels::UpdateAccessibleText() {
-  QStringList parts;
-  for (const QString& text : texts_) {
-    if (!text.trimmed().isEmpty())
-      parts.append(text.trimmed());
+void StatusPanels::DrawPanel(QPainter& painter, int panel, const QRect& rect) {
+  const int l = rect.left();
+  const int t = rect.top();
+  const int selector_state = StatusWord::SelectorState(word_);
+  switch (panel) {
+    case 0:
+      images_.Draw(painter, l, t, ImageList::kAntenna);
+      images_.Draw(painter, l + 1, t + 6, ImageList::kChip);
+      // 0 check mark, 1 warning triangle, 2 red disc
+      images_.Draw(painter, l + 13, t + 3, std::min(selector_state, 2));
+      DrawRightText(painter, panel, rect);
+      break;
+    case 1:
+      images_.Draw(painter, l + 1, t + 3, ImageList::kChip);
+      images_.Draw(painter, l + 13, t + 3,
+                   StatusWord::SynthUnlocked(word_) ? ImageList::kWarning : ImageList::kCheck);
+      DrawRightText(painter, panel, rect);
+      break;
+    case 2:
+      if (!StatusWord::UseAdc(word_)) {
+        painter.setPen(palette().color(QPalette::Disabled, QPalette::WindowText));
+        painter.drawText(l + 26, t + 9 + painter.fontMetrics().ascent(),
+                         QStringLiteral("(не исп.)"));
+        images_.Draw(painter, l + 2, t + 3, ImageList::kAntenna, false);
+        break;
+      }
+      images_.Draw(painter, l + 2, t + 3, ImageList::kAntenna, selector_state == 0);
+      if (selector_state == 0) {
+        for (int i = 0; i < 5; ++i) {
+          const QColor colour =
+              i <= StatusWord::AdcLevel(word_) ? QColor(0, 0, 128) : QColor(192, 192, 192);
+          painter.fillRect(
+              QRect(QPoint(l + 22 + 9 * i, t + 16 - 3 * i), QPoint(l + 28 + 9 * i, t + 19)),
+              colour);
+        }
+      }
+      break;
+    case 3:
+      images_.Draw(painter, l + 2, t + 3,
+                   StatusWord::CarrierPresent(word_) ? ImageList::kCheck : ImageList::kCross);
+      break;
+    case 4:
+      images_.Draw(painter, l + 2, t + 3,
+                   state_.Muted ? ImageList::kSpeakerMuted : ImageList::kSpeaker);
+      break;
+    default:
+      break;
   }
+}
+
+void StatusPanels::UpdateAccessibleText() {
+  // The panels in words, for screen readers.
+  static const char* const kSelectorStates[] = {"захват", "нет захвата", "не отвечает"};
+  QStringList parts;
+  parts.append(
+      QStringLiteral("Селектор: %1, %2 кГц")
+          .arg(QString::fromUtf8(kSelectorStates[std::min(StatusWord::SelectorState(word_), 2)]),
+               texts_[0]));
+  parts.append(QStringLiteral("LC72131: %1, %2 кГц")
+                   .arg(StatusWord::SynthUnlocked(word_) ? QStringLiteral("нет захвата")
+                                                         : QStringLiteral("захват"),
+                        texts_[1]));
+  if (!StatusWord::UseAdc(word_)) {
+    parts.append(QStringLiteral("S-метр не используется"));
+  } else if (StatusWord::SelectorState(word_) != 0) {
+    parts.append(QStringLiteral("S-метр: нет данных"));
+  } else {
+    parts.append(
+        QStringLiteral("S-метр: %1 из 5").arg(std::min(StatusWord::AdcLevel(word_), 4) + 1));
+  }
+  parts.append(StatusWord::CarrierPresent(word_) ? QStringLiteral("ШП: несущая есть")
+                                                 : QStringLiteral("ШП: несущей нет"));
+  parts.append(state_.Muted ? QStringLiteral("Звук отключен") : QStringLiteral("Звук включен"));
+  parts.append(texts_[5].trimmed());
   setAccessibleDescription(parts.join(QStringLiteral("; ")));
 }

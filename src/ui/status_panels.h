@@ -6,6 +6,7 @@
 #include <array>
 
 class ImageList;
+struct MainState;
 
 // The main window's status bar: six panels of fixed width (the last one
 // reaching to the right edge), each with a text; panels 0 to 4 are drawn by
@@ -19,34 +20,38 @@ class StatusPanels : public QWidget {
   static constexpr std::array<int, kPanelCount> kWidths = {88, 88, 75, 25, 25, 50};
   static constexpr int kHeight = 26;
 
-  StatusPanels(const ImageList& images, QWidget* parent);
+  StatusPanels(const ImageList& images, const MainState& state, QWidget* parent);
 
   void SetPanelText(int panel, const QString& text);
   QString PanelText(int panel) const { return texts_[static_cast<size_t>(panel)]; }
   // The rectangle of a panel in the bar's coordinates.
   QRect PanelRect(int panel) const;
 
-  // The hint of each panel; panel 4's depends on the mute state and is asked
-  // for when the mouse is over it.
-  void SetPanelHint(int panel, const QString& hint) { hints_[static_cast<size_t>(panel)] = hint; }
-  // Sets the hint for the panel under x, as the mouse moving over it does.
-  void MouseMoveAt(int x);
+  // The status word the owner-drawn panels show (the bar's tag). Repaints
+  // only when it changes.
+  void SetStatusWord(int word);
+  int StatusWord() const { return word_; }
+  // How many times the bar has been painted (the repaint-on-change rule is
+  // visible to tests this way).
+  int PaintCount() const { return paint_count_; }
 
- signals:
-  // Asked for before the hint of a panel is taken, so its owner can refresh it.
-  void HintWanted(int panel);
+  // The hint of the panel under x, as the mouse moving over it sets it;
+  // beyond the six panels the hint stays.
+  void MouseMoveAt(int x);
+  static QString PanelHint(int panel, bool muted);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
-  // Draws one owner-drawn panel (0..4) inside `rect`; the base draws its text.
-  virtual void DrawPanel(QPainter& painter, int panel, const QRect& rect);
-
-  const ImageList& images_;
 
  private:
+  void DrawPanel(QPainter& painter, int panel, const QRect& rect);
+  void DrawRightText(QPainter& painter, int panel, const QRect& rect);
   void UpdateAccessibleText();
 
+  const ImageList& images_;
+  const MainState& state_;
   std::array<QString, kPanelCount> texts_;
-  std::array<QString, kPanelCount> hints_;
+  int word_;
+  int paint_count_ = 0;
 };

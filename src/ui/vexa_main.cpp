@@ -1,13 +1,19 @@
 #include "ui/vexa_main.h"
 
+#include "bus/i2c_master.h"
+#include "bus/lc72131_driver.h"
+#include "bus/selector_driver.h"
 #include "core/config_location.h"
 #include "core/file_write_error.h"
+#include "core/number_text.h"
 #include "core/port_lines.h"
 #include "core/profile_file.h"
 #include "core/settings_store.h"
 #include "core/system_time_base.h"
 #include "platform/port_factory.h"
 #include "sim/simulated_port.h"
+#include "tuning/status_monitor.h"
+#include "tuning/tuner.h"
 #include "ui/image_list.h"
 #include "ui/qt_notices.h"
 #include "ui/status_panels.h"
@@ -36,6 +42,7 @@ TForm1::TForm1(Environment environment, QWidget* parent)
     time_ = own_time_.get();
   }
 
+  separator_ = number_text::SystemSeparator();
   BuildWindow();
 
   // The settings file and the catalogue file are bound now (nothing is read
@@ -64,7 +71,9 @@ TForm1::TForm1(Environment environment, QWidget* parent)
   state_.SelectorJustWritten = true;
   // 11. The mute line inactive.
   lines_->SetDataLine(settings_.Choice(Setting::RxMute), 0);
-  // 12. Tuning to the saved frequency with force: joins with the tuning.
+  // 12. Both oscillators programmed for the saved frequency, whatever the
+  // limits say.
+  tuner_->TuneReceiver(settings_.CurrentFrequency(), true);
   // 13.
   timer1_->start();
 }
@@ -114,13 +123,14 @@ void TForm1::BuildWindow() {
                      "padding: 1px 4px; font-weight: bold; }"));
   page_control_->setCornerWidget(simulator_mark_, Qt::TopRightCorner);
 
-  status_bar_ = new StatusPanels(*images_, this);
+  status_bar_ = new StatusPanels(*images_, state_, this);
   status_bar_->setGeometry(0, kClientHeight - StatusPanels::kHeight, kClientWidth,
                            StatusPanels::kHeight);
 
   timer1_ = new QTimer(this);
   timer1_->setObjectName(QStringLiteral("Timer1"));
   timer1_->setInterval(100);
+  connect(timer1_, &QTimer::timeout, this, &TForm1::Timer1Timer);
 }
 
 std::unique_ptr<PortAccess> TForm1::MakeSimulator() {
@@ -134,6 +144,11 @@ void TForm1::OpenPort() {
   port_ = std::move(opened.port);
   port_failure_ = opened.failure;
   lines_ = std::make_unique<PortLines>(*port_, settings_, *time_, *this);
+  i2c_ = std::make_unique<I2cMaster>(*lines_, settings_);
+  selector_ = std::make_unique<SelectorDriver>(*i2c_, settings_, *this, state_);
+  synthesizer_ = std::make_unique<Lc72131Driver>(*lines_, settings_, *this, separator_);
+  tuner_ = std::make_unique<Tuner>(settings_, *selector_, *synthesizer_, *this, separator_);
+  monitor_ = std::make_unique<StatusMonitor>(settings_, state_, *selector_, *lines_);
   simulator_mark_->setVisible(port_->IsSimulated());
 }
 
@@ -207,6 +222,10 @@ void TForm1::FormDestroy() {
   }
   // 5. The catalogue: joins with the catalogue.
   // 6. Both files are freed with the window.
+}
+
+void TForm1::Timer1Timer() {
+  if (monitor_->Timer1Timer()) status_bar_->SetStatusWord(monitor_->Word());
 }
 
 void TForm1::ShowNotice(int kind, const QString& text) {

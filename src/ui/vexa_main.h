@@ -10,7 +10,12 @@
 #include <memory>
 #include <optional>
 
+class I2cMaster;
 class ImageList;
+class Lc72131Driver;
+class SelectorDriver;
+class StatusMonitor;
+class Tuner;
 class PortAccess;
 class PortLines;
 class ProfileFile;
@@ -62,6 +67,11 @@ class TForm1 : public QWidget, public Notices {
   ProfileFile& ChannelsFile() { return *channels_file_; }
   PortAccess& Port() { return *port_; }
   PortLines& Lines() { return *lines_; }
+  SelectorDriver& Selector() { return *selector_; }
+  Lc72131Driver& Synthesizer() { return *synthesizer_; }
+  Tuner& Tuning() { return *tuner_; }
+  StatusMonitor& Monitor() { return *monitor_; }
+  QChar Separator() const { return separator_; }
   const PortSettings& PortConfig() const { return port_settings_; }
   StatusPanels& StatusBar() { return *status_bar_; }
   const ImageList& Images() const { return *images_; }
@@ -82,6 +92,7 @@ class TForm1 : public QWidget, public Notices {
   std::unique_ptr<PortAccess> MakeSimulator();
   void RestoreWindowPosition();
   void ApplyWindowPosition();
+  void Timer1Timer();
 
   Environment environment_;
   std::unique_ptr<Notices> own_modal_;
@@ -97,6 +108,12 @@ class TForm1 : public QWidget, public Notices {
   std::unique_ptr<PortAccess> port_;
   QString port_failure_;
   std::unique_ptr<PortLines> lines_;
+  std::unique_ptr<I2cMaster> i2c_;
+  std::unique_ptr<SelectorDriver> selector_;
+  std::unique_ptr<Lc72131Driver> synthesizer_;
+  std::unique_ptr<Tuner> tuner_;
+  std::unique_ptr<StatusMonitor> monitor_;
+  QChar separator_;
 
   std::unique_ptr<ImageList> images_;
   QTabWidget* page_control_ = nullptr;

@@ -88,20 +88,35 @@ class MainWindowTest : public QObject {
     QVERIFY(form->MessageImage() == nullptr && form->MessageLabel() == nullptr);
   }
 
+  void StatusBarHints_data() {
+    QTest::addColumn<int>("x");
+    QTest::addColumn<bool>("muted");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("panel 0") << 0 << false
+                             << QStringLiteral("Состояние и частота гетеродина селектора каналов");
+    QTest::newRow("panel 1 at 175")
+        << 175 << false << QStringLiteral("Состояние и частота настройки синтезатора LC72131");
+    QTest::newRow("panel 1 at 88")
+        << 88 << false << QStringLiteral("Состояние и частота настройки синтезатора LC72131");
+    QTest::newRow("panel 2") << 176 << false
+                             << QStringLiteral("Индикатор уровня сигнала по данным с АЦП селектора");
+    QTest::newRow("panel 3") << 260 << false << QStringLiteral("Индикатор срабатывания ШП");
+    QTest::newRow("panel 4") << 280 << false << QStringLiteral("Звук включен");
+    QTest::newRow("panel 4 muted") << 280 << true << QStringLiteral("Звук отключен");
+    QTest::newRow("panel 5") << 350 << false
+                             << QStringLiteral("Текущая частота настройки приемника");
+    QTest::newRow("beyond: unchanged") << 351 << false << QStringLiteral("-");
+  }
   void StatusBarHints() {
+    QFETCH(int, x);
+    QFETCH(bool, muted);
+    QFETCH(QString, hint);
     auto form = Make();
     StatusPanels& bar = form->StatusBar();
     QCOMPARE(bar.toolTip(), QStringLiteral("-"));
-    bar.SetPanelHint(1, QStringLiteral("второй"));
-    bar.SetPanelHint(0, QStringLiteral("первый"));
-    bar.MouseMoveAt(175);
-    QCOMPARE(bar.toolTip(), QStringLiteral("второй"));
-    bar.MouseMoveAt(87);
-    QCOMPARE(bar.toolTip(), QStringLiteral("первый"));
-    bar.MouseMoveAt(400);  // beyond the six panels: unchanged
-    QCOMPARE(bar.toolTip(), QStringLiteral("первый"));
-    form->SetPanelText(5, QStringLiteral(" F (МГц): 150"));
-    QCOMPARE(bar.PanelText(5), QStringLiteral(" F (МГц): 150"));
+    form->State().Muted = muted;
+    bar.MouseMoveAt(x);
+    QCOMPARE(bar.toolTip(), hint);
   }
 
   void WindowPosition_data() {
