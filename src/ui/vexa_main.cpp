@@ -12,8 +12,11 @@
 #include "core/system_time_base.h"
 #include "platform/port_factory.h"
 #include "sim/simulated_port.h"
+#include "tuning/frequency_control.h"
+#include "tuning/frequency_limits.h"
 #include "tuning/status_monitor.h"
 #include "tuning/tuner.h"
+#include "ui/control_page.h"
 #include "ui/image_list.h"
 #include "ui/qt_notices.h"
 #include "ui/status_panels.h"
@@ -43,7 +46,7 @@ TForm1::TForm1(Environment environment, QWidget* parent)
   }
 
   separator_ = number_text::SystemSeparator();
-  BuildWindow();
+  images_ = std::make_unique<ImageList>();
 
   // The settings file and the catalogue file are bound now (nothing is read
   // until the first access); the port backend named in the settings file has
@@ -52,6 +55,8 @@ TForm1::TForm1(Environment environment, QWidget* parent)
   settings_file_ = std::make_unique<ProfileFile>(location.SettingsPath());
   channels_file_ = std::make_unique<ProfileFile>(location.ChannelsPath());
   OpenPort();
+  CreateReceiver();
+  BuildWindow();
 
   // Start-up.
   // 1.
@@ -90,8 +95,6 @@ void TForm1::BuildWindow() {
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
 
-  images_ = std::make_unique<ImageList>();
-
   page_control_ = new QTabWidget(this);
   page_control_->setObjectName(QStringLiteral("MainPageControl"));
   page_control_->setGeometry(8, 8, 449, 345);
@@ -104,8 +107,10 @@ void TForm1::BuildWindow() {
                             {"Scan_TabSheet", "Сканирование"},
                             {"Freq_TabSheet", "Частоты"},
                             {"Setup_TabSheet", "Настройка"}};
+  control_page_ = new ControlPage(settings_, *frequency_control_);
   for (const PageName& page : pages) {
-    auto* sheet = new QWidget;
+    QWidget* sheet =
+        page.object == std::string_view("Control_TabSheet") ? control_page_ : new QWidget;
     sheet->setObjectName(QString::fromLatin1(page.object));
     sheet->setAccessibleName(QString::fromUtf8(page.caption));
     page_control_->addTab(sheet, QString::fromUtf8(page.caption));
@@ -122,6 +127,7 @@ void TForm1::BuildWindow() {
       QStringLiteral("QLabel { color: #ffffff; background: #b05a00; border-radius: 3px; "
                      "padding: 1px 4px; font-weight: bold; }"));
   page_control_->setCornerWidget(simulator_mark_, Qt::TopRightCorner);
+  simulator_mark_->setVisible(port_->IsSimulated());
 
   status_bar_ = new StatusPanels(*images_, state_, this);
   status_bar_->setGeometry(0, kClientHeight - StatusPanels::kHeight, kClientWidth,
@@ -143,13 +149,18 @@ void TForm1::OpenPort() {
       PortFactory::Open(port_settings_, [this] { return MakeSimulator(); });
   port_ = std::move(opened.port);
   port_failure_ = opened.failure;
+}
+
+void TForm1::CreateReceiver() {
   lines_ = std::make_unique<PortLines>(*port_, settings_, *time_, *this);
   i2c_ = std::make_unique<I2cMaster>(*lines_, settings_);
   selector_ = std::make_unique<SelectorDriver>(*i2c_, settings_, *this, state_);
   synthesizer_ = std::make_unique<Lc72131Driver>(*lines_, settings_, *this, separator_);
   tuner_ = std::make_unique<Tuner>(settings_, *selector_, *synthesizer_, *this, separator_);
   monitor_ = std::make_unique<StatusMonitor>(settings_, state_, *selector_, *lines_);
-  simulator_mark_->setVisible(port_->IsSimulated());
+  limits_ = std::make_unique<FrequencyLimits>(settings_, *this, separator_);
+  frequency_control_ =
+      std::make_unique<FrequencyControl>(settings_, *limits_, *tuner_, *this, separator_);
 }
 
 void TForm1::RestoreWindowPosition() {
@@ -225,7 +236,8 @@ void TForm1::FormDestroy() {
 }
 
 void TForm1::Timer1Timer() {
-  if (monitor_->Timer1Timer()) status_bar_->SetStatusWord(monitor_->Word());
+  if (monitor_->Timer1Timer())
+    status_bar_->SetStatusWord(monitor_->Word());
 }
 
 void TForm1::ShowNotice(int kind, const QString& text) {

@@ -10,6 +10,9 @@
 #include <memory>
 #include <optional>
 
+class ControlPage;
+class FrequencyControl;
+class FrequencyLimits;
 class I2cMaster;
 class ImageList;
 class Lc72131Driver;
@@ -71,6 +74,8 @@ class TForm1 : public QWidget, public Notices {
   Lc72131Driver& Synthesizer() { return *synthesizer_; }
   Tuner& Tuning() { return *tuner_; }
   StatusMonitor& Monitor() { return *monitor_; }
+  FrequencyLimits& Limits() { return *limits_; }
+  ControlPage& ControlSheet() { return *control_page_; }
   QChar Separator() const { return separator_; }
   const PortSettings& PortConfig() const { return port_settings_; }
   StatusPanels& StatusBar() { return *status_bar_; }
@@ -89,6 +94,7 @@ class TForm1 : public QWidget, public Notices {
  private:
   void BuildWindow();
   void OpenPort();
+  void CreateReceiver();
   std::unique_ptr<PortAccess> MakeSimulator();
   void RestoreWindowPosition();
   void ApplyWindowPosition();
@@ -113,10 +119,13 @@ class TForm1 : public QWidget, public Notices {
   std::unique_ptr<Lc72131Driver> synthesizer_;
   std::unique_ptr<Tuner> tuner_;
   std::unique_ptr<StatusMonitor> monitor_;
+  std::unique_ptr<FrequencyLimits> limits_;
+  std::unique_ptr<FrequencyControl> frequency_control_;
   QChar separator_;
 
   std::unique_ptr<ImageList> images_;
   QTabWidget* page_control_ = nullptr;
+  ControlPage* control_page_ = nullptr;
   StatusPanels* status_bar_ = nullptr;
   QLabel* simulator_mark_ = nullptr;
   QLabel* message_image_ = nullptr;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+class FrequencyLimits;
+class Notices;
+class ReceiverSettings;
+class Tuner;
+
+// Setting and stepping the receive frequency from the control page: the typed
+// frequency is checked against the limits, moved by a step in kHz in the
+// direction of the button (+1, -1, 0), checked again, and tuned with force.
+class FrequencyControl {
+ public:
+  FrequencyControl(ReceiverSettings& settings, FrequencyLimits& limits, Tuner& tuner,
+                   Notices& notices, QChar separator);
+
+  // `typed` is the frequency field's value (digits, possibly after a blank);
+  // `step_text` the step box's text in kHz; `direction` the button's tag.
+  // Returns the frequency now set, or nothing when it was refused. A field or
+  // step that holds no number throws ConversionError and changes nothing.
+  std::optional<std::uint32_t> SetFreq(const QString& typed, const QString& step_text,
+                                       int direction);
+
+ private:
+  ReceiverSettings& settings_;
+  FrequencyLimits& limits_;
+  Tuner& tuner_;
+  Notices& notices_;
+  QChar separator_;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QLineEdit>
+
+// A masked numeric field in the manner of the Windows program's masked edits:
+// its value is the typed characters without the mask's literals and without
+// the empty places at the end; a field whose mask has required places cannot
+// be left after a change until they are filled (a beep and the toolkit's
+// error box, and the focus goes back); Esc abandons the changes.
+class MaskEdit : public QLineEdit {
+  Q_OBJECT
+
+ public:
+  // `qt_mask` is a Qt input mask ("099,999,999; "); `blank` its blank character.
+  MaskEdit(const QString& qt_mask, QWidget* parent = nullptr);
+
+  // The typed characters, literals removed, empty places shown as blanks and
+  // those at the end dropped.
+  QString Value() const;
+  // Puts a number's digits right-aligned into the places (leading empty
+  // places stay blank).
+  void SetDigits(const QString& digits);
+
+  static QString InvalidInputText() {
+    return QStringLiteral("Invalid input value.  Use escape key to abandon changes");
+  }
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  QString saved_text_;
+  bool refusing_ = false;
+};
