@@ -99,7 +99,8 @@ class MainWindowTest : public QObject {
     QTest::newRow("panel 1 at 88")
         << 88 << false << QStringLiteral("Состояние и частота настройки синтезатора LC72131");
     QTest::newRow("panel 2") << 176 << false
-                             << QStringLiteral("Индикатор уровня сигнала по данным с АЦП селектора");
+                             << QStringLiteral(
+                                    "Индикатор уровня сигнала по данным с АЦП селектора");
     QTest::newRow("panel 3") << 260 << false << QStringLiteral("Индикатор срабатывания ШП");
     QTest::newRow("panel 4") << 280 << false << QStringLiteral("Звук включен");
     QTest::newRow("panel 4 muted") << 280 << true << QStringLiteral("Звук отключен");
