@@ -1,0 +1,220 @@
+#include "catalogue/catalogue_file.h"
+
+#include "catalogue/catalogue.h"
+#include "core/conversion_error.h"
+#include "core/notices.h"
+#include "core/number_text.h"
+#include "core/profile_file.h"
+
+#include <cstdint>
+
+const QString CatalogueFile::kSection = QStringLiteral("Channels");
+
+namespace {
+
+struct Parsed {
+  std::uint8_t known = 0;
+  std::uint8_t ignore = 0;
+  QString comment;
+  bool operator==(const Parsed&) const = default;
+};
+
+bool IsBlank(QChar c) {
+  return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+// A value as every profile reader returns it: surrounding blanks removed, then
+// one pair of matching enclosing quotes.
+QString AsRead(const QString& value) {
+  qsizetype first = 0;
+  qsizetype last = value.size();
+  while (first < last && IsBlank(value.at(first)))
+    ++first;
+  while (last > first && IsBlank(value.at(last - 1)))
+    --last;
+  if (last - first >= 2) {
+    const QChar quote = value.at(first);
+    if ((quote == QLatin1Char('"') || quote == QLatin1Char('\'')) && value.at(last - 1) == quote) {
+      ++first;
+      --last;
+    }
+  }
+  return value.mid(first, last - first);
+}
+
+bool HasLineBreak(const QString& text) {
+  return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+}
+
+// A comment with line breaks has "\" where an ordinary value has its third
+// character, a blank (the Windows program's values always have the blank). The
+// reader strips the leading blank of a value that only skips, so "!\" opens
+// one too.
+bool IsEscaped(const QString& value) {
+  if (value.startsWith(QLatin1String("!\\")))
+    return true;
+  return value.size() >= 3 && value.at(2) == QLatin1Char('\\') &&
+         (value.at(0) == QLatin1Char('*') || value.at(0) == QLatin1Char(' ')) &&
+         (value.at(1) == QLatin1Char('!') || value.at(1) == QLatin1Char(' '));
+}
+
+QString Escape(const QString& comment) {
+  QString out;
+  out.reserve(comment.size() + 8);
+  for (const QChar c : comment) {
+    if (c == QLatin1Char('\\'))
+      out += QLatin1String("\\\\");
+    else if (c == QLatin1Char('\n'))
+      out += QLatin1String("\\n");
+    else if (c == QLatin1Char('\r'))
+      out += QLatin1String("\\r");
+    else
+      out += c;
+  }
+  return out;
+}
+
+QString Unescape(QStringView body) {
+  QString out;
+  out.reserve(body.size());
+  for (qsizetype i = 0; i < body.size(); ++i) {
+    const QChar c = body.at(i);
+    if (c != QLatin1Char('\\') || i + 1 == body.size()) {
+      out += c;
+      continue;
+    }
+    const QChar next = body.at(i + 1);
+    if (next == QLatin1Char('n')) {
+      out += QLatin1Char('\n');
+    } else if (next == QLatin1Char('r')) {
+      out += QLatin1Char('\r');
+    } else if (next == QLatin1Char('\\')) {
+      out += QLatin1Char('\\');
+    } else {
+      // Not an escape this program writes: kept as it stands.
+      out += c;
+      out += next;
+    }
+    ++i;
+  }
+  return out;
+}
+
+Parsed ParseValue(const QString& value) {
+  Parsed parsed;
+  if (IsEscaped(value)) {
+    const bool trimmed = value.at(0) == QLatin1Char('!');
+    parsed.known = value.at(0) == QLatin1Char('*') ? 1 : 0;
+    parsed.ignore = trimmed || value.at(1) == QLatin1Char('!') ? 1 : 0;
+    parsed.comment = Unescape(QStringView(value).mid(trimmed ? 2 : 3));
+    return parsed;
+  }
+  // The flags may stand in either order; each is looked for twice.
+  qsizetype at = 0;
+  for (int pass = 0; pass < 2 && at < value.size(); ++pass) {
+    if (value.at(at) == QLatin1Char('*')) {
+      parsed.known = 1;
+      ++at;
+    } else if (value.at(at) == QLatin1Char('!')) {
+      parsed.ignore = 1;
+      ++at;
+    }
+  }
+  while (at < value.size() && value.at(at) == QLatin1Char(' '))
+    ++at;
+  parsed.comment = value.mid(at);
+  return parsed;
+}
+
+QString FormatValue(const FreqInfo& entry) {
+  const bool escaped = HasLineBreak(entry.Comment);
+  QString value;
+  value.reserve(entry.Comment.size() + 5);
+  value += entry.Known ? QLatin1Char('*') : QLatin1Char(' ');
+  value += entry.Ignore ? QLatin1Char('!') : QLatin1Char(' ');
+  value += escaped ? QLatin1Char('\\') : QLatin1Char(' ');
+  value += escaped ? Escape(entry.Comment) : entry.Comment;
+
+  // What must come back: the loader always drops the leading blanks of an
+  // ordinary comment.
+  Parsed wanted{entry.Known ? std::uint8_t{1} : std::uint8_t{0},
+                entry.Ignore ? std::uint8_t{1} : std::uint8_t{0}, entry.Comment};
+  if (!escaped) {
+    qsizetype blanks = 0;
+    while (blanks < wanted.comment.size() && wanted.comment.at(blanks) == QLatin1Char(' '))
+      ++blanks;
+    wanted.comment.remove(0, blanks);
+  }
+  // The plain form when the reader leaves it alone; else the same in quotes,
+  // which every profile reader removes, first without the leading blanks (the
+  // flags are then still found), then with them.
+  if (ParseValue(AsRead(value)) == wanted)
+    return value;
+  qsizetype lead = 0;
+  while (lead < value.size() && value.at(lead) == QLatin1Char(' '))
+    ++lead;
+  const QString compact = QLatin1Char('"') + value.mid(lead) + QLatin1Char('"');
+  if (ParseValue(AsRead(compact)) == wanted)
+    return compact;
+  return QLatin1Char('"') + value + QLatin1Char('"');
+}
+
+// A line that was not loaded goes back so that it reads as it did.
+QString ProtectValue(const QString& value) {
+  return AsRead(value) == value ? value : QLatin1Char('"') + value + QLatin1Char('"');
+}
+
+}  // namespace
+
+CatalogueFile::CatalogueFile(ProfileFile& file, Notices& notices, QChar separator)
+    : file_(file), notices_(notices), separator_(separator) {}
+
+void CatalogueFile::LoadCatalogue(Catalogue& catalogue) {
+  catalogue.Clear();
+  kept_.clear();
+  const QList<std::pair<QString, QString>> lines = file_.ReadSectionEntries(kSection);
+  for (const auto& [key, value] : lines) {
+    double hz = 0;
+    try {
+      hz = number_text::ParseDecimal(key, separator_);
+    } catch (const ConversionError&) {
+      kept_.append({key, value});
+      continue;
+    }
+    Parsed parsed = ParseValue(value);
+    catalogue.Append(static_cast<double>(static_cast<long double>(hz) * 1e-6L), parsed.known,
+                     parsed.ignore, std::move(parsed.comment));
+  }
+  if (!kept_.isEmpty()) {
+    notices_.ShowNotice(
+        Notices::kWarning,
+        QStringLiteral("В файле каталога «%1» есть строки, ключ которых не является частотой "
+                       "(всего: %2, первая: «%3»). Они не загружены и останутся в файле "
+                       "без изменений.")
+            .arg(file_.Path())
+            .arg(kept_.size())
+            .arg(kept_.front().first));
+  }
+}
+
+void CatalogueFile::SaveCatalogue(const Catalogue& catalogue, bool save) {
+  if (!save)
+    return;
+  file_.BeginUpdate();
+  file_.EraseSection(kSection);
+  for (qsizetype i = 0; i < catalogue.Size(); ++i) {
+    const FreqInfo& entry = *catalogue.At(i);
+    const QString key = number_text::FormatReal(
+        static_cast<double>(static_cast<long double>(entry.Frequency) * 1e6L), separator_);
+    // Entries whose keys are the same text share one line: the first in list
+    // order, the one every lookup finds, keeps it.
+    if (file_.KeyExists(kSection, key))
+      continue;
+    file_.WriteString(kSection, key, FormatValue(entry));
+  }
+  for (const auto& [key, value] : kept_) {
+    if (!file_.KeyExists(kSection, key))
+      file_.WriteString(kSection, key, ProtectValue(value));
+  }
+  file_.EndUpdate();
+}
