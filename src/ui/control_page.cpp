@@ -1,5 +1,7 @@
 #include "ui/control_page.h"
 
+#include "catalogue/catalogue.h"
+#include "core/number_text.h"
 #include "core/receiver_settings.h"
 #include "tuning/frequency_control.h"
 #include "ui/mask_edit.h"
@@ -55,8 +57,9 @@ QToolButton* StepButton(QWidget* parent, const char* name, const QString& captio
 
 }  // namespace
 
-ControlPage::ControlPage(ReceiverSettings& settings, FrequencyControl& control, QWidget* parent)
-    : QWidget(parent), settings_(settings), control_(control) {
+ControlPage::ControlPage(ReceiverSettings& settings, FrequencyControl& control,
+                         Catalogue& catalogue, QWidget* parent)
+    : QWidget(parent), settings_(settings), control_(control), catalogue_(catalogue) {
   setObjectName(QStringLiteral("Control_TabSheet"));
   Build();
 }
@@ -195,6 +198,22 @@ bool ControlPage::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void ControlPage::CommentCancel_ButtonClick() {}
+void ControlPage::CommentCancel_ButtonClick() {
+  const FreqInfo* info =
+      catalogue_.FindFreqInfo(number_text::HzToMHz(settings_.CurrentFrequency()));
+  comment_memo_->setPlainText(info != nullptr ? info->Comment : QString());
+  known_box_->setChecked(info != nullptr && info->Known != 0);
+  ignore_box_->setChecked(info != nullptr && info->Ignore != 0);
+}
 
-void ControlPage::CommentSave_ButtonClick() {}
+void ControlPage::CommentSave_ButtonClick() {
+  const double mhz = number_text::HzToMHz(settings_.CurrentFrequency());
+  FreqInfo* info = catalogue_.FindFreqInfo(mhz);
+  // A new entry goes to the end of the list, unsorted; the frequencies page
+  // sorts whenever it is shown. It is stored even when empty.
+  if (info == nullptr)
+    info = catalogue_.Append(mhz);
+  info->Comment = comment_memo_->toPlainText();
+  info->Known = known_box_->isChecked() ? 1 : 0;
+  info->Ignore = ignore_box_->isChecked() ? 1 : 0;
+}

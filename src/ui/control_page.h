@@ -20,10 +20,8 @@ class ControlPage : public QWidget {
   Q_OBJECT
 
  public:
-  ControlPage(ReceiverSettings& settings, FrequencyControl& control, QWidget* parent = nullptr);
-
-  // The catalogue whose entry of the current frequency the comment area shows.
-  void SetCatalogue(Catalogue* catalogue) { catalogue_ = catalogue; }
+  ControlPage(ReceiverSettings& settings, FrequencyControl& control, Catalogue& catalogue,
+              QWidget* parent = nullptr);
 
   // The shared click handler of the two step buttons and the set button; the
   // direction is the sender's tag (+1, -1, 0).
@@ -47,7 +45,7 @@ class ControlPage : public QWidget {
 
   ReceiverSettings& settings_;
   FrequencyControl& control_;
-  Catalogue* catalogue_ = nullptr;
+  Catalogue& catalogue_;
 
   MaskEdit* freq_edit_ = nullptr;
   QToolButton* up_button_ = nullptr;

@@ -61,11 +61,13 @@ QString MaskEdit::Value() const {
   const QString shown = displayText();
   QString value;
   for (qsizetype i = 0; i < shown.size() && i < places.size(); ++i) {
-    if (places[i].literal) continue;
+    if (places[i].literal)
+      continue;
     const QChar c = shown.at(i);
     value.append(c == blank ? QLatin1Char(' ') : c);
   }
-  while (value.endsWith(QLatin1Char(' '))) value.chop(1);
+  while (value.endsWith(QLatin1Char(' ')))
+    value.chop(1);
   return value;
 }
 

@@ -3,6 +3,8 @@
 #include "bus/i2c_master.h"
 #include "bus/lc72131_driver.h"
 #include "bus/selector_driver.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/catalogue_file.h"
 #include "core/config_location.h"
 #include "core/file_write_error.h"
 #include "core/number_text.h"
@@ -54,6 +56,8 @@ TForm1::TForm1(Environment environment, QWidget* parent)
   const ConfigLocation location = ConfigLocation::ForApplication();
   settings_file_ = std::make_unique<ProfileFile>(location.SettingsPath());
   channels_file_ = std::make_unique<ProfileFile>(location.ChannelsPath());
+  catalogue_ = std::make_unique<Catalogue>();
+  catalogue_file_ = std::make_unique<CatalogueFile>(*channels_file_, *this, separator_);
   OpenPort();
   CreateReceiver();
   BuildWindow();
@@ -71,7 +75,8 @@ TForm1::TForm1(Environment environment, QWidget* parent)
   // 7.
   RestoreWindowPosition();
   // 8. The scan list and the ignore list: join with the scan page.
-  // 9. The catalogue: joins with the catalogue.
+  // 9.
+  catalogue_file_->LoadCatalogue(*catalogue_);
   // 10.
   state_.SelectorJustWritten = true;
   // 11. The mute line inactive.
@@ -107,7 +112,7 @@ void TForm1::BuildWindow() {
                             {"Scan_TabSheet", "Сканирование"},
                             {"Freq_TabSheet", "Частоты"},
                             {"Setup_TabSheet", "Настройка"}};
-  control_page_ = new ControlPage(settings_, *frequency_control_);
+  control_page_ = new ControlPage(settings_, *frequency_control_, *catalogue_);
   for (const PageName& page : pages) {
     QWidget* sheet =
         page.object == std::string_view("Control_TabSheet") ? control_page_ : new QWidget;
@@ -231,8 +236,21 @@ void TForm1::FormDestroy() {
                               "В файле настроек для них остались прежние значения.")
                    .arg(unsaved.join(QStringLiteral("\n"))));
   }
-  // 5. The catalogue: joins with the catalogue.
+  // 5. The catalogue, when "Сохранить при выходе из программы" is set (the
+  // frequencies page holds that check box).
+  try {
+    catalogue_file_->SaveCatalogue(*catalogue_, SaveCatalogueAtExit());
+  } catch (const FileWriteError& error) {
+    channels_file_->DiscardChanges();
+    ShowNotice(
+        kError,
+        error.Message() + QStringLiteral("\nКаталог частот не сохранен; прежний файл не изменен."));
+  }
   // 6. Both files are freed with the window.
+}
+
+bool TForm1::SaveCatalogueAtExit() const {
+  return true;
 }
 
 void TForm1::Timer1Timer() {

@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+class Catalogue;
+class CatalogueFile;
 class ControlPage;
 class FrequencyControl;
 class FrequencyLimits;
@@ -68,6 +70,7 @@ class TForm1 : public QWidget, public Notices {
   MainState& State() { return state_; }
   ProfileFile& SettingsFile() { return *settings_file_; }
   ProfileFile& ChannelsFile() { return *channels_file_; }
+  Catalogue& TheCatalogue() { return *catalogue_; }
   PortAccess& Port() { return *port_; }
   PortLines& Lines() { return *lines_; }
   SelectorDriver& Selector() { return *selector_; }
@@ -99,6 +102,7 @@ class TForm1 : public QWidget, public Notices {
   void RestoreWindowPosition();
   void ApplyWindowPosition();
   void Timer1Timer();
+  bool SaveCatalogueAtExit() const;
 
   Environment environment_;
   std::unique_ptr<Notices> own_modal_;
@@ -110,6 +114,8 @@ class TForm1 : public QWidget, public Notices {
   MainState state_;
   std::unique_ptr<ProfileFile> settings_file_;
   std::unique_ptr<ProfileFile> channels_file_;
+  std::unique_ptr<Catalogue> catalogue_;
+  std::unique_ptr<CatalogueFile> catalogue_file_;
   PortSettings port_settings_;
   std::unique_ptr<PortAccess> port_;
   QString port_failure_;
