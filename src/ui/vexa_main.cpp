@@ -19,6 +19,7 @@
 #include "tuning/status_monitor.h"
 #include "tuning/tuner.h"
 #include "ui/control_page.h"
+#include "ui/freq_page.h"
 #include "ui/image_list.h"
 #include "ui/qt_notices.h"
 #include "ui/status_panels.h"
@@ -104,22 +105,17 @@ void TForm1::BuildWindow() {
   page_control_->setObjectName(QStringLiteral("MainPageControl"));
   page_control_->setGeometry(8, 8, 449, 345);
   page_control_->setAccessibleName(QStringLiteral("Страницы"));
-  struct PageName {
-    const char* object;
-    const char* caption;
+  const auto add_page = [this](QWidget* sheet, const char* name, const char* caption) {
+    sheet->setObjectName(QString::fromLatin1(name));
+    sheet->setAccessibleName(QString::fromUtf8(caption));
+    page_control_->addTab(sheet, QString::fromUtf8(caption));
   };
-  const PageName pages[] = {{"Control_TabSheet", "Управление"},
-                            {"Scan_TabSheet", "Сканирование"},
-                            {"Freq_TabSheet", "Частоты"},
-                            {"Setup_TabSheet", "Настройка"}};
   control_page_ = new ControlPage(settings_, *frequency_control_, *catalogue_);
-  for (const PageName& page : pages) {
-    QWidget* sheet =
-        page.object == std::string_view("Control_TabSheet") ? control_page_ : new QWidget;
-    sheet->setObjectName(QString::fromLatin1(page.object));
-    sheet->setAccessibleName(QString::fromUtf8(page.caption));
-    page_control_->addTab(sheet, QString::fromUtf8(page.caption));
-  }
+  add_page(control_page_, "Control_TabSheet", "Управление");
+  add_page(new QWidget, "Scan_TabSheet", "Сканирование");
+  freq_page_ = new FreqPage(*catalogue_, settings_, state_, *tuner_, *this, *images_, separator_);
+  add_page(freq_page_, "Freq_TabSheet", "Частоты");
+  add_page(new QWidget, "Setup_TabSheet", "Настройка");
   page_control_->setCurrentIndex(0);
 
   simulator_mark_ = new QLabel(page_control_);

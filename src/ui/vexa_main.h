@@ -13,6 +13,7 @@
 class Catalogue;
 class CatalogueFile;
 class ControlPage;
+class FreqPage;
 class FrequencyControl;
 class FrequencyLimits;
 class I2cMaster;
@@ -79,6 +80,7 @@ class TForm1 : public QWidget, public Notices {
   StatusMonitor& Monitor() { return *monitor_; }
   FrequencyLimits& Limits() { return *limits_; }
   ControlPage& ControlSheet() { return *control_page_; }
+  FreqPage& FreqSheet() { return *freq_page_; }
   QChar Separator() const { return separator_; }
   const PortSettings& PortConfig() const { return port_settings_; }
   StatusPanels& StatusBar() { return *status_bar_; }
@@ -132,6 +134,7 @@ class TForm1 : public QWidget, public Notices {
   std::unique_ptr<ImageList> images_;
   QTabWidget* page_control_ = nullptr;
   ControlPage* control_page_ = nullptr;
+  FreqPage* freq_page_ = nullptr;
   StatusPanels* status_bar_ = nullptr;
   QLabel* simulator_mark_ = nullptr;
   QLabel* message_image_ = nullptr;

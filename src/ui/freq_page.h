@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QWidget>
+
+class Catalogue;
+class FreqGridModel;
+class ImageList;
+class Notices;
+class QCheckBox;
+class QTableView;
+class QToolButton;
+class ReceiverSettings;
+class Tuner;
+struct MainState;
+
+// The page "Частоты": the whole catalogue as a four-column grid (frequency,
+// known mark, ignore mark, comment). Entries are added, deleted and edited
+// here, and a double click on a frequency tunes to it.
+class FreqPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  FreqPage(Catalogue& catalogue, ReceiverSettings& settings, const MainState& state, Tuner& tuner,
+           Notices& notices, const ImageList& images, QChar separator, QWidget* parent = nullptr);
+
+  void Freq_TabSheetShow();
+  void Add_SpeedButtonClick();
+  void DelRow_SpeedButtonClick();
+  void Freq_StringGridDblClick();
+  // The grid's hint for the mouse at x (grid client coordinates).
+  void Freq_StringGridMouseMove(int x);
+
+  // "Сохранить при выходе из программы".
+  bool SaveAtExit() const;
+
+  QTableView* Grid() const { return grid_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void SelectRow(int row);
+
+  Catalogue& catalogue_;
+  ReceiverSettings& settings_;
+  const MainState& state_;
+  Tuner& tuner_;
+  Notices& notices_;
+  QChar separator_;
+  FreqGridModel* model_ = nullptr;
+  QTableView* grid_ = nullptr;
+  QToolButton* add_button_ = nullptr;
+  QToolButton* delete_button_ = nullptr;
+  QCheckBox* save_box_ = nullptr;
+};
