@@ -19,6 +19,6 @@ class SimulatedPort : public PortAccess {
 
  private:
   std::uint8_t data_ = 0;
-  std::uint8_t control_ = 0x0B;  // Strobe, Auto LF and Select In high at the connector
+  std::uint8_t control_ = 0x04;  // all four control lines high at the connector
   std::uint8_t status_ = 0x7F;   // BUSY, ACK, PE, SLCT, ERROR all high
 };

@@ -13,7 +13,9 @@
 #include "core/settings_store.h"
 #include "core/system_time_base.h"
 #include "platform/port_factory.h"
-#include "sim/simulated_port.h"
+#include "platform/trace_port.h"
+#include "sim/sim_receiver.h"
+#include "sim/sim_settings.h"
 #include "tuning/frequency_control.h"
 #include "tuning/frequency_limits.h"
 #include "tuning/status_monitor.h"
@@ -141,7 +143,9 @@ void TForm1::BuildWindow() {
 }
 
 std::unique_ptr<PortAccess> TForm1::MakeSimulator() {
-  return std::make_unique<SimulatedPort>();
+  auto simulator = std::make_unique<SimReceiver>(SimSettings::Load(SettingsFile()), *time_);
+  simulator_problems_ = simulator->BandErrors();
+  return simulator;
 }
 
 void TForm1::OpenPort() {
@@ -149,7 +153,16 @@ void TForm1::OpenPort() {
   PortFactory::Result opened =
       PortFactory::Open(port_settings_, [this] { return MakeSimulator(); });
   port_ = std::move(opened.port);
-  port_failure_ = opened.failure;
+  QStringList problems = simulator_problems_;
+  if (!opened.failure.isEmpty())
+    problems.prepend(opened.failure);
+  if (!PortConfig().trace.isEmpty()) {
+    QString trace_error;
+    port_ = TracePort::Wrap(std::move(port_), PortConfig().trace, settings_, *time_, &trace_error);
+    if (!trace_error.isEmpty())
+      problems.append(trace_error);
+  }
+  port_failure_ = problems.join(QStringLiteral("\n\n"));
 }
 
 void TForm1::CreateReceiver() {
@@ -220,6 +233,7 @@ void TForm1::FormDestroy() {
     // 3, 4. The scan list and the ignore list: join with the scan page.
     // The port backend, so that the user finds the keys to edit.
     port_settings_.Save(*settings_file_);
+    SimSettings::Load(*settings_file_).Save(*settings_file_);
     settings_file_->EndUpdate();
   } catch (const FileWriteError& error) {
     settings_file_->DiscardChanges();
