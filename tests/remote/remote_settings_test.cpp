@@ -1,0 +1,93 @@
+#include "remote/remote_settings.h"
+#include "core/profile_file.h"
+#include "support/test_registry.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class RemoteSettingsTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir dir_;
+
+  QString WriteFile(const QByteArray& text) {
+    const QString path = dir_.filePath(QStringLiteral("vexa.ini"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+      return QString();
+    file.write(text);
+    return path;
+  }
+
+ private slots:
+  void Load_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("problem");  // a piece of the one problem, or empty
+    QTest::newRow("no section") << QByteArray("[RX]\r\nStep=25\r\n") << false << "127.0.0.1" << 4532
+                                << QString();
+    QTest::newRow("all set") << QByteArray(
+                                    "[Remote]\r\nEnabled=1\r\nAddress=0.0.0.0\r\nPort=4533\r\n")
+                             << true << "0.0.0.0" << 4533 << QString();
+    QTest::newRow("IPv6") << QByteArray("[remote]\nenabled=1\naddress= ::1 \nport=4532\n") << true
+                          << "::1" << 4532 << QString();
+    QTest::newRow("empty values") << QByteArray("[Remote]\nEnabled=1\nAddress=\nPort=\n") << true
+                                  << "127.0.0.1" << 4532 << QString();
+    QTest::newRow("port zero") << QByteArray("[Remote]\nPort=0\n") << false << "127.0.0.1" << 4532
+                               << QStringLiteral("«0»");
+    QTest::newRow("port too big") << QByteArray("[Remote]\nPort=65536\n") << false << "127.0.0.1"
+                                  << 4532 << QStringLiteral("от 1 до 65535");
+    QTest::newRow("port not a number") << QByteArray("[Remote]\nPort=45x\n") << false << "127.0.0.1"
+                                       << 4532 << QStringLiteral("«45x»");
+    QTest::newRow("port highest") << QByteArray("[Remote]\nPort=65535\n") << false << "127.0.0.1"
+                                  << 65535 << QString();
+    QTest::newRow("host name") << QByteArray("[Remote]\nEnabled=1\nAddress=my-pc\n") << true
+                               << "127.0.0.1" << 4532 << QStringLiteral("«my-pc»");
+    QTest::newRow("bad IPv4") << QByteArray("[Remote]\nAddress=127.0.0.256\n") << false
+                              << "127.0.0.1" << 4532
+                              << QStringLiteral("Используется адрес 127.0.0.1");
+  }
+  void Load() {
+    QFETCH(QByteArray, file);
+    QFETCH(bool, enabled);
+    QFETCH(QString, address);
+    QFETCH(int, port);
+    QFETCH(QString, problem);
+    ProfileFile profile(WriteFile(file));
+    QStringList problems;
+    const RemoteSettings settings = RemoteSettings::Load(profile, &problems);
+    QCOMPARE(settings.enabled, enabled);
+    QCOMPARE(settings.address, address);
+    QCOMPARE(int(settings.port), port);
+    if (problem.isEmpty()) {
+      QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+    } else {
+      QCOMPARE(problems.size(), 1);
+      QVERIFY2(problems[0].contains(problem), qPrintable(problems[0]));
+    }
+  }
+
+  void SaveRoundTripKeepsOtherSections() {
+    const QString path = WriteFile("[RX]\r\nStep=25\r\n");
+    ProfileFile file(path);
+    RemoteSettings settings;
+    settings.enabled = true;
+    settings.address = QStringLiteral("192.168.1.10");
+    settings.port = 14532;
+    settings.Save(file);
+
+    ProfileFile again(path);
+    const RemoteSettings read = RemoteSettings::Load(again);
+    QCOMPARE(read.enabled, true);
+    QCOMPARE(read.address, QStringLiteral("192.168.1.10"));
+    QCOMPARE(int(read.port), 14532);
+    QCOMPARE(again.ReadString(QStringLiteral("RX"), QStringLiteral("Step"), QString()),
+             QStringLiteral("25"));
+  }
+};
+
+VEXA_REGISTER_TEST(RemoteSettingsTest)
+#include "remote_settings_test.moc"
