@@ -14,11 +14,13 @@
 #include "sim/simulated_port.h"
 #include "tuning/frequency_control.h"
 #include "tuning/frequency_limits.h"
+#include "tuning/setup_checks.h"
 #include "tuning/status_monitor.h"
 #include "tuning/tuner.h"
 #include "ui/control_page.h"
 #include "ui/image_list.h"
 #include "ui/qt_notices.h"
+#include "ui/setup_page.h"
 #include "ui/status_panels.h"
 
 #include <QCloseEvent>
@@ -67,7 +69,8 @@ TForm1::TForm1(Environment environment, QWidget* parent)
   // 3, 4. Both files are open (bound above).
   // 5. Every setting into its control or field.
   SettingsStore::Load(*settings_file_, settings_);
-  // 6. The limits shown in MHz on the setup page: joins with the setup pages.
+  // 6. The limits shown in MHz on the setup page.
+  setup_page_->ShowLimits();
   // 7.
   RestoreWindowPosition();
   // 8. The scan list and the ignore list: join with the scan page.
@@ -108,9 +111,12 @@ void TForm1::BuildWindow() {
                             {"Freq_TabSheet", "Частоты"},
                             {"Setup_TabSheet", "Настройка"}};
   control_page_ = new ControlPage(settings_, *frequency_control_);
+  setup_page_ = new SetupPage(settings_, *setup_checks_, port_settings_, *this, separator_);
   for (const PageName& page : pages) {
-    QWidget* sheet =
-        page.object == std::string_view("Control_TabSheet") ? control_page_ : new QWidget;
+    const std::string_view name = page.object;
+    QWidget* sheet = name == "Control_TabSheet" ? static_cast<QWidget*>(control_page_)
+                     : name == "Setup_TabSheet" ? static_cast<QWidget*>(setup_page_)
+                                                : new QWidget;
     sheet->setObjectName(QString::fromLatin1(page.object));
     sheet->setAccessibleName(QString::fromUtf8(page.caption));
     page_control_->addTab(sheet, QString::fromUtf8(page.caption));
@@ -161,6 +167,7 @@ void TForm1::CreateReceiver() {
   limits_ = std::make_unique<FrequencyLimits>(settings_, *this, separator_);
   frequency_control_ =
       std::make_unique<FrequencyControl>(settings_, *limits_, *tuner_, *this, separator_);
+  setup_checks_ = std::make_unique<SetupChecks>(settings_, *settings_file_, *this, separator_);
 }
 
 void TForm1::RestoreWindowPosition() {
