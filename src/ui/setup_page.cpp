@@ -307,19 +307,19 @@ void SetupPage::BuildSynthesizerPage(QWidget* page) {
 void SetupPage::BuildReceiverPage(QWidget* page) {
   QGroupBox* extra =
       Frame("GroupBox4", QStringLiteral(" Дополнительные линии (для режима сканирования) "), page,
-            QRect(6, 4, 425, 84));
+            QRect(6, 4, 425, 92));
   auto* cd_label = new QLabel(QStringLiteral("Сигнал наличия\nнесущей"), extra);
-  cd_label->setGeometry(8, 20, 84, 28);
+  cd_label->setGeometry(8, 22, 84, 28);
   Bind(LineRow("CD_RadioGroup", QStringLiteral("Сигнал наличия несущей"), kStatusLines, 62, extra,
-               92, 25),
+               96, 28),
        Setting::RxCd);
   RadioGroup* mute =
-      LineRow("Mute_RadioGroup", QStringLiteral("Блокировка ШП"), kDataLines, 41, extra, 92, 56);
+      LineRow("Mute_RadioGroup", QStringLiteral("Блокировка ШП"), kDataLines, 41, extra, 96, 62);
   CaptionBeside(QStringLiteral("Блокировка ШП"), extra, 8, mute);
   Bind(mute, Setting::RxMute);
 
   QGroupBox* ifs =
-      Frame("GroupBox6", QStringLiteral(" Промежуточные частоты "), page, QRect(6, 94, 425, 76));
+      Frame("GroupBox6", QStringLiteral(" Промежуточные частоты "), page, QRect(6, 102, 425, 76));
   if1_edit_ = NumberField("IF1_MaskEdit", QStringLiteral("99999;_"), ifs, QRect(38, 20, 56, 21));
   CaptionBeside(QStringLiteral("ПЧ1"), ifs, 10, if1_edit_);
   Describe(if1_edit_, QStringLiteral("кГц"), ifs);
@@ -336,12 +336,12 @@ void SetupPage::BuildReceiverPage(QWidget* page) {
   auto* monitoring = new QCheckBox(
       QStringLiteral("Проводить постоянный опрос селектора каналов (возможны помехи)"), page);
   monitoring->setObjectName(QStringLiteral("KSMonitoring_CheckBox"));
-  monitoring->setGeometry(6, 180, 425, 20);
+  monitoring->setGeometry(6, 188, 425, 20);
   Bind(monitoring, Setting::RxKsMonitor);
   auto* use_adc =
       new QCheckBox(QStringLiteral("Использовать значение АЦП селектора для S-метра"), page);
   use_adc->setObjectName(QStringLiteral("UseADC_CheckBox"));
-  use_adc->setGeometry(6, 202, 425, 20);
+  use_adc->setGeometry(6, 210, 425, 20);
   Bind(use_adc, Setting::RxUseAdc);
 }
 
