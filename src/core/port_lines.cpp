@@ -69,12 +69,19 @@ void PortLines::WaitMs(std::int32_t ms) {
 }
 
 std::uint32_t PortLines::BusDelay(std::uint32_t units) {
+  return CountRounds(DelayRounds(settings_, units));
+}
+
+std::uint32_t PortLines::DelayRounds(const ReceiverSettings& settings, std::uint32_t units) {
   static constexpr std::uint32_t kMultipliers[] = {1, 10, 100, 1000, 10000};
-  const int index = settings_.Choice(Setting::RxHwDelayMul);
+  const int index = settings.Choice(Setting::RxHwDelayMul);
   // A list without a selection has no number: take the slowest, safe for any chip.
   const std::uint32_t multiplier = index >= 0 && index <= 4 ? kMultipliers[index] : 10000;
-  const auto position = static_cast<std::uint32_t>(settings_.Choice(Setting::RxHwDelay));
-  const std::uint32_t count = units * multiplier * (position + 1);
+  const auto position = static_cast<std::uint32_t>(settings.Choice(Setting::RxHwDelay));
+  return units * multiplier * (position + 1);
+}
+
+std::uint32_t PortLines::CountRounds(std::uint32_t count) {
   std::uint32_t i = 0;
   while (i < count) {
     ++i;

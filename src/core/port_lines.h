@@ -35,6 +35,11 @@ class PortLines {
   // two factors read from the settings at every call. Returns the rounds done.
   std::uint32_t BusDelay(std::uint32_t units);
 
+  // The rounds BusDelay(units) counts under the current settings.
+  static std::uint32_t DelayRounds(const ReceiverSettings& settings, std::uint32_t units);
+  // The delay loop itself: counts from 0 up to `count`, doing nothing else.
+  static std::uint32_t CountRounds(std::uint32_t count);
+
   PortAccess& Port() { return port_; }
   TimeBase& Time() { return time_; }
 

@@ -28,7 +28,7 @@ PortSettings PortSettings::Load(ProfileFile& file) {
   }
   settings.device = file.ReadString(kSection, QStringLiteral("Device"), settings.device);
   const std::int32_t base = file.ReadInteger(kSection, QStringLiteral("Base"), 0x378);
-  settings.base = base > 0 && base <= 0xFFFD ? static_cast<unsigned>(base) : 0x378u;
+  settings.base = ValidBase(base) ? static_cast<unsigned>(base) : 0x378u;
   settings.trace = file.ReadString(kSection, QStringLiteral("Trace"), QString());
   return settings;
 }
@@ -39,4 +39,19 @@ void PortSettings::Save(ProfileFile& file) const {
   file.WriteString(kSection, QStringLiteral("Base"),
                    QStringLiteral("0x") + QString::number(base, 16).toUpper());
   file.WriteString(kSection, QStringLiteral("Trace"), trace);
+}
+
+QString PortSettings::BaseText(unsigned base) {
+  return QString::number(base, 16).toUpper();
+}
+
+std::optional<unsigned> PortSettings::ParseBase(const QString& text) {
+  const QString digits = text.trimmed();
+  if (digits.isEmpty() || digits.size() > 4)
+    return std::nullopt;
+  bool ok = false;
+  const unsigned base = digits.toUInt(&ok, 16);
+  if (!ok || !ValidBase(base))
+    return std::nullopt;
+  return base;
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class ProfileFile;
 
 // The section [Port] of the settings file: which port backend to use and
@@ -19,4 +21,11 @@ struct PortSettings {
   void Save(ProfileFile& file) const;
 
   static QString BackendName(Backend backend);
+
+  // A base address leaves room for the port's three registers.
+  static bool ValidBase(long long base) { return base > 0 && base <= 0xFFFD; }
+  // The base address as the setup page shows it: hexadecimal digits without
+  // a prefix ("378"), and back; nothing for a text that is no valid base.
+  static QString BaseText(unsigned base);
+  static std::optional<unsigned> ParseBase(const QString& text);
 };

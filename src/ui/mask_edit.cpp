@@ -93,16 +93,31 @@ void MaskEdit::SetDigits(const QString& digits) {
   setModified(false);
 }
 
+void MaskEdit::SetValue(const QString& value) {
+  setText(value);
+  saved_text_ = text();
+  setModified(false);
+}
+
 void MaskEdit::focusInEvent(QFocusEvent* event) {
   if (!refusing_)
     saved_text_ = text();
+  has_focus_ = true;
   QLineEdit::focusInEvent(event);
 }
 
 void MaskEdit::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
-  if (refusing_ || !isModified() || hasAcceptableInput())
+  // A focus taken away before it was ever given (a handler put it back
+  // where it came from) is no leaving either.
+  const bool had_focus = has_focus_;
+  has_focus_ = false;
+  if (refusing_ || !IsLeaving(event->reason()) || !had_focus)
     return;
+  if (!isModified() || hasAcceptableInput()) {
+    emit Exited();
+    return;
+  }
   // Refused by the field itself: back into it, with the toolkit's message.
   refusing_ = true;
   QApplication::beep();

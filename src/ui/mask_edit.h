@@ -6,7 +6,9 @@
 // its value is the typed characters without the mask's literals and without
 // the empty places at the end; a field whose mask has required places cannot
 // be left after a change until they are filled (a beep and the toolkit's
-// error box, and the focus goes back); Esc abandons the changes.
+// error box, and the focus goes back); Esc abandons the changes. Leaving
+// means the focus moving to another control of the window: the window losing
+// activation (another window, a message box, a popup) is not leaving.
 class MaskEdit : public QLineEdit {
   Q_OBJECT
 
@@ -20,10 +22,21 @@ class MaskEdit : public QLineEdit {
   // Puts a number's digits right-aligned into the places (leading empty
   // places stay blank).
   void SetDigits(const QString& digits);
+  // Puts a value into the places from the left, as typing it would.
+  void SetValue(const QString& value);
+
+  // Whether a focus change of this reason moves the user to another control.
+  static bool IsLeaving(Qt::FocusReason reason) {
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+  }
 
   static QString InvalidInputText() {
     return QStringLiteral("Invalid input value.  Use escape key to abandon changes");
   }
+
+ signals:
+  // The user left the field (and the field let them go).
+  void Exited();
 
  protected:
   void focusInEvent(QFocusEvent* event) override;
@@ -33,4 +46,5 @@ class MaskEdit : public QLineEdit {
  private:
   QString saved_text_;
   bool refusing_ = false;
+  bool has_focus_ = false;
 };

@@ -18,12 +18,14 @@
 #include "sim/sim_settings.h"
 #include "tuning/frequency_control.h"
 #include "tuning/frequency_limits.h"
+#include "tuning/setup_checks.h"
 #include "tuning/status_monitor.h"
 #include "tuning/tuner.h"
 #include "ui/control_page.h"
 #include "ui/freq_page.h"
 #include "ui/image_list.h"
 #include "ui/qt_notices.h"
+#include "ui/setup_page.h"
 #include "ui/status_panels.h"
 
 #include <QCloseEvent>
@@ -74,7 +76,8 @@ TForm1::TForm1(Environment environment, QWidget* parent)
   // 3, 4. Both files are open (bound above).
   // 5. Every setting into its control or field.
   SettingsStore::Load(*settings_file_, settings_);
-  // 6. The limits shown in MHz on the setup page: joins with the setup pages.
+  // 6. The limits shown in MHz on the setup page.
+  setup_page_->ShowLimits();
   // 7.
   RestoreWindowPosition();
   // 8. The scan list and the ignore list: join with the scan page.
@@ -117,7 +120,8 @@ void TForm1::BuildWindow() {
   add_page(new QWidget, "Scan_TabSheet", "Сканирование");
   freq_page_ = new FreqPage(*catalogue_, settings_, state_, *tuner_, *this, *images_, separator_);
   add_page(freq_page_, "Freq_TabSheet", "Частоты");
-  add_page(new QWidget, "Setup_TabSheet", "Настройка");
+  setup_page_ = new SetupPage(settings_, *setup_checks_, port_settings_, *this, separator_);
+  add_page(setup_page_, "Setup_TabSheet", "Настройка");
   page_control_->setCurrentIndex(0);
 
   simulator_mark_ = new QLabel(page_control_);
@@ -175,6 +179,7 @@ void TForm1::CreateReceiver() {
   limits_ = std::make_unique<FrequencyLimits>(settings_, *this, separator_);
   frequency_control_ =
       std::make_unique<FrequencyControl>(settings_, *limits_, *tuner_, *this, separator_);
+  setup_checks_ = std::make_unique<SetupChecks>(settings_, *settings_file_, *this, separator_);
 }
 
 void TForm1::RestoreWindowPosition() {

@@ -24,6 +24,8 @@ class StatusMonitor;
 class Tuner;
 class PortAccess;
 class PortLines;
+class SetupChecks;
+class SetupPage;
 class ProfileFile;
 class QLabel;
 class QTabWidget;
@@ -83,6 +85,9 @@ class TForm1 : public QWidget, public Notices {
   FreqPage& FreqSheet() { return *freq_page_; }
   QChar Separator() const { return separator_; }
   const PortSettings& PortConfig() const { return port_settings_; }
+  // Edited on the setup page; saved at shut-down, used at the next start.
+  PortSettings& PortConfig() { return port_settings_; }
+  SetupPage& SetupSheet() { return *setup_page_; }
   StatusPanels& StatusBar() { return *status_bar_; }
   const ImageList& Images() const { return *images_; }
   QTabWidget& MainPageControl() { return *page_control_; }
@@ -130,12 +135,14 @@ class TForm1 : public QWidget, public Notices {
   std::unique_ptr<StatusMonitor> monitor_;
   std::unique_ptr<FrequencyLimits> limits_;
   std::unique_ptr<FrequencyControl> frequency_control_;
+  std::unique_ptr<SetupChecks> setup_checks_;
   QChar separator_;
 
   std::unique_ptr<ImageList> images_;
   QTabWidget* page_control_ = nullptr;
   ControlPage* control_page_ = nullptr;
   FreqPage* freq_page_ = nullptr;
+  SetupPage* setup_page_ = nullptr;
   StatusPanels* status_bar_ = nullptr;
   QLabel* simulator_mark_ = nullptr;
   QLabel* message_image_ = nullptr;
