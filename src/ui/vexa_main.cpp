@@ -264,9 +264,7 @@ void TForm1::FormDestroy() {
   // 6. Both files are freed with the window.
 }
 
-bool TForm1::SaveCatalogueAtExit() const {
-  return true;
-}
+bool TForm1::SaveCatalogueAtExit() const { return freq_page_->SaveAtExit(); }
 
 void TForm1::Timer1Timer() {
   if (monitor_->Timer1Timer())
