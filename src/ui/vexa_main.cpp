@@ -14,6 +14,7 @@
 #include "core/system_time_base.h"
 #include "platform/port_factory.h"
 #include "platform/trace_port.h"
+#include "scan/scan_lists_store.h"
 #include "sim/sim_receiver.h"
 #include "sim/sim_settings.h"
 #include "tuning/frequency_control.h"
@@ -25,6 +26,7 @@
 #include "ui/freq_page.h"
 #include "ui/image_list.h"
 #include "ui/qt_notices.h"
+#include "ui/scan_page.h"
 #include "ui/setup_page.h"
 #include "ui/status_panels.h"
 
@@ -59,6 +61,7 @@ TForm1::TForm1(Environment environment, QWidget* parent)
   // until the first access); the port backend named in the settings file has
   // to be open before the time base and the lines are used.
   const ConfigLocation location = ConfigLocation::ForApplication();
+  config_directory_ = location.Directory();
   settings_file_ = std::make_unique<ProfileFile>(location.SettingsPath());
   channels_file_ = std::make_unique<ProfileFile>(location.ChannelsPath());
   catalogue_ = std::make_unique<Catalogue>();
@@ -80,7 +83,8 @@ TForm1::TForm1(Environment environment, QWidget* parent)
   setup_page_->ShowLimits();
   // 7.
   RestoreWindowPosition();
-  // 8. The scan list and the ignore list: join with the scan page.
+  // 8. The scan list with its check marks, then the ignore list.
+  ScanListsStore::Restore(*settings_file_, scan_page_->ScanList(), scan_page_->Ignores());
   // 9.
   catalogue_file_->LoadCatalogue(*catalogue_);
   // 10.
@@ -117,7 +121,8 @@ void TForm1::BuildWindow() {
   };
   control_page_ = new ControlPage(settings_, *frequency_control_, *catalogue_);
   add_page(control_page_, "Control_TabSheet", "Управление");
-  add_page(new QWidget, "Scan_TabSheet", "Сканирование");
+  scan_page_ = new ScanPage(*limits_, *this, separator_, config_directory_);
+  add_page(scan_page_, "Scan_TabSheet", "Сканирование");
   freq_page_ = new FreqPage(*catalogue_, settings_, state_, *tuner_, *this, *images_, separator_);
   add_page(freq_page_, "Freq_TabSheet", "Частоты");
   setup_page_ = new SetupPage(settings_, *setup_checks_, port_settings_, *this, separator_);
@@ -235,7 +240,8 @@ void TForm1::FormDestroy() {
     // 2.
     settings_file_->WriteInteger(QStringLiteral("Window"), QStringLiteral("Left"), x());
     settings_file_->WriteInteger(QStringLiteral("Window"), QStringLiteral("Top"), y());
-    // 3, 4. The scan list and the ignore list: join with the scan page.
+    // 3, 4. Both list sections rewritten whole.
+    ScanListsStore::Save(*settings_file_, scan_page_->ScanList(), scan_page_->Ignores());
     // The port backend, so that the user finds the keys to edit.
     port_settings_.Save(*settings_file_);
     SimSettings::Load(*settings_file_).Save(*settings_file_);

@@ -27,6 +27,7 @@ class PortLines;
 class SetupChecks;
 class SetupPage;
 class ProfileFile;
+class ScanPage;
 class QLabel;
 class QTabWidget;
 class QTimer;
@@ -82,6 +83,7 @@ class TForm1 : public QWidget, public Notices {
   StatusMonitor& Monitor() { return *monitor_; }
   FrequencyLimits& Limits() { return *limits_; }
   ControlPage& ControlSheet() { return *control_page_; }
+  ScanPage& ScanSheet() { return *scan_page_; }
   FreqPage& FreqSheet() { return *freq_page_; }
   QChar Separator() const { return separator_; }
   const PortSettings& PortConfig() const { return port_settings_; }
@@ -137,10 +139,13 @@ class TForm1 : public QWidget, public Notices {
   std::unique_ptr<FrequencyControl> frequency_control_;
   std::unique_ptr<SetupChecks> setup_checks_;
   QChar separator_;
+  // Where the settings file lives; the list-file dialogs start there.
+  QString config_directory_;
 
   std::unique_ptr<ImageList> images_;
   QTabWidget* page_control_ = nullptr;
   ControlPage* control_page_ = nullptr;
+  ScanPage* scan_page_ = nullptr;
   FreqPage* freq_page_ = nullptr;
   SetupPage* setup_page_ = nullptr;
   StatusPanels* status_bar_ = nullptr;
