@@ -14,6 +14,8 @@
 #include "core/system_time_base.h"
 #include "platform/port_factory.h"
 #include "platform/trace_port.h"
+#include "remote/receiver_remote_rig.h"
+#include "remote/rigctl_server.h"
 #include "scan/scan_lists_store.h"
 #include "sim/sim_receiver.h"
 #include "sim/sim_settings.h"
@@ -26,11 +28,13 @@
 #include "ui/freq_page.h"
 #include "ui/image_list.h"
 #include "ui/qt_notices.h"
+#include "ui/remote_frame.h"
 #include "ui/scan_page.h"
 #include "ui/setup_page.h"
 #include "ui/status_panels.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTimer>
@@ -96,6 +100,8 @@ TForm1::TForm1(Environment environment, QWidget* parent)
   tuner_->TuneReceiver(settings_.CurrentFrequency(), true);
   // 13.
   timer1_->start();
+  // The Hamlib server, when the user enabled it.
+  ApplyRemote();
 }
 
 TForm1::~TForm1() {
@@ -129,7 +135,7 @@ void TForm1::BuildWindow() {
   add_page(setup_page_, "Setup_TabSheet", "Настройка");
   page_control_->setCurrentIndex(0);
 
-  simulator_mark_ = new QLabel(page_control_);
+  simulator_mark_ = new QLabel;
   simulator_mark_->setObjectName(QStringLiteral("Simulator_Label"));
   simulator_mark_->setText(QStringLiteral("Имитатор"));
   simulator_mark_->setToolTip(
@@ -138,8 +144,26 @@ void TForm1::BuildWindow() {
   simulator_mark_->setStyleSheet(
       QStringLiteral("QLabel { color: #ffffff; background: #b05a00; border-radius: 3px; "
                      "padding: 1px 4px; font-weight: bold; }"));
-  page_control_->setCornerWidget(simulator_mark_, Qt::TopRightCorner);
   simulator_mark_->setVisible(port_->IsSimulated());
+
+  remote_mark_ = new QLabel;
+  remote_mark_->setObjectName(QStringLiteral("Remote_Label"));
+  remote_mark_->setStyleSheet(
+      QStringLiteral("QLabel { color: #ffffff; background: #1d5fa8; border-radius: 3px; "
+                     "padding: 1px 4px; font-weight: bold; }"));
+  remote_mark_->hide();
+  auto* corner = new QWidget;
+  auto* corner_layout = new QHBoxLayout(corner);
+  corner_layout->setContentsMargins(0, 0, 2, 0);
+  corner_layout->setSpacing(3);
+  corner_layout->addWidget(remote_mark_);
+  corner_layout->addWidget(simulator_mark_);
+  page_control_->setCornerWidget(corner, Qt::TopRightCorner);
+
+  remote_frame_ = new RemoteFrame(
+      remote_settings_, *this, [this] { ApplyRemote(); }, &setup_page_->PortSheet());
+  remote_frame_->setGeometry(6, 160, 425, 94);
+  connect(rigctl_.get(), &RigctlServer::StateChanged, this, &TForm1::ShowRemoteState);
 
   status_bar_ = new StatusPanels(*images_, state_, this);
   status_bar_->setGeometry(0, kClientHeight - StatusPanels::kHeight, kClientWidth,
@@ -171,6 +195,7 @@ void TForm1::OpenPort() {
     if (!trace_error.isEmpty())
       problems.append(trace_error);
   }
+  remote_settings_ = RemoteSettings::Load(*settings_file_, &problems);
   port_failure_ = problems.join(QStringLiteral("\n\n"));
 }
 
@@ -185,6 +210,27 @@ void TForm1::CreateReceiver() {
   frequency_control_ =
       std::make_unique<FrequencyControl>(settings_, *limits_, *tuner_, *this, separator_);
   setup_checks_ = std::make_unique<SetupChecks>(settings_, *settings_file_, *this, separator_);
+  remote_rig_ =
+      std::make_unique<ReceiverRemoteRig>(settings_, state_, *tuner_, *selector_, *lines_, *this,
+                                          [this] { control_page_->Control_TabSheetShow(); });
+  rigctl_ = std::make_unique<RigctlServer>(*remote_rig_);
+}
+
+void TForm1::ApplyRemote() {
+  if (!rigctl_->Apply(remote_settings_))
+    ShowNotice(kError, rigctl_->ErrorText());
+}
+
+void TForm1::ShowRemoteState(bool listening, const QString& address, quint16 port, int clients) {
+  remote_mark_->setVisible(listening);
+  remote_mark_->setText(QStringLiteral("Hamlib: %1").arg(clients));
+  remote_mark_->setToolTip(
+      QStringLiteral("Сервер Hamlib (rigctld) ждет подключений на %1:%2; клиентов: %3")
+          .arg(address)
+          .arg(port)
+          .arg(clients));
+  remote_mark_->setAccessibleName(remote_mark_->toolTip());
+  remote_frame_->ShowState(listening, address, port, clients);
 }
 
 void TForm1::RestoreWindowPosition() {
@@ -231,6 +277,7 @@ void TForm1::FormDestroy() {
     return;
   destroyed_ = true;
   timer1_->stop();
+  rigctl_->Stop();
 
   QStringList unsaved;
   try {
@@ -244,6 +291,7 @@ void TForm1::FormDestroy() {
     ScanListsStore::Save(*settings_file_, scan_page_->ScanList(), scan_page_->Ignores());
     // The port backend, so that the user finds the keys to edit.
     port_settings_.Save(*settings_file_);
+    remote_settings_.Save(*settings_file_);
     SimSettings::Load(*settings_file_).Save(*settings_file_);
     settings_file_->EndUpdate();
   } catch (const FileWriteError& error) {
@@ -270,7 +318,9 @@ void TForm1::FormDestroy() {
   // 6. Both files are freed with the window.
 }
 
-bool TForm1::SaveCatalogueAtExit() const { return freq_page_->SaveAtExit(); }
+bool TForm1::SaveCatalogueAtExit() const {
+  return freq_page_->SaveAtExit();
+}
 
 void TForm1::Timer1Timer() {
   if (monitor_->Timer1Timer())

@@ -4,6 +4,7 @@
 #include "core/notices.h"
 #include "core/receiver_settings.h"
 #include "platform/port_settings.h"
+#include "remote/remote_settings.h"
 
 #include <QWidget>
 
@@ -11,6 +12,9 @@
 #include <optional>
 
 class Catalogue;
+class ReceiverRemoteRig;
+class RemoteFrame;
+class RigctlServer;
 class CatalogueFile;
 class ControlPage;
 class FreqPage;
@@ -81,6 +85,8 @@ class TForm1 : public QWidget, public Notices {
   Lc72131Driver& Synthesizer() { return *synthesizer_; }
   Tuner& Tuning() { return *tuner_; }
   StatusMonitor& Monitor() { return *monitor_; }
+  RigctlServer& RemoteServer() { return *rigctl_; }
+  RemoteSettings& RemoteConfig() { return remote_settings_; }
   FrequencyLimits& Limits() { return *limits_; }
   ControlPage& ControlSheet() { return *control_page_; }
   ScanPage& ScanSheet() { return *scan_page_; }
@@ -111,6 +117,8 @@ class TForm1 : public QWidget, public Notices {
   void RestoreWindowPosition();
   void ApplyWindowPosition();
   void Timer1Timer();
+  void ApplyRemote();
+  void ShowRemoteState(bool listening, const QString& address, quint16 port, int clients);
   bool SaveCatalogueAtExit() const;
 
   Environment environment_;
@@ -137,6 +145,9 @@ class TForm1 : public QWidget, public Notices {
   std::unique_ptr<StatusMonitor> monitor_;
   std::unique_ptr<FrequencyLimits> limits_;
   std::unique_ptr<FrequencyControl> frequency_control_;
+  RemoteSettings remote_settings_;
+  std::unique_ptr<ReceiverRemoteRig> remote_rig_;
+  std::unique_ptr<RigctlServer> rigctl_;
   std::unique_ptr<SetupChecks> setup_checks_;
   QChar separator_;
   // Where the settings file lives; the list-file dialogs start there.
@@ -150,6 +161,8 @@ class TForm1 : public QWidget, public Notices {
   SetupPage* setup_page_ = nullptr;
   StatusPanels* status_bar_ = nullptr;
   QLabel* simulator_mark_ = nullptr;
+  QLabel* remote_mark_ = nullptr;
+  RemoteFrame* remote_frame_ = nullptr;
   QLabel* message_image_ = nullptr;
   QLabel* message_label_ = nullptr;
   QTimer* timer1_ = nullptr;
