@@ -14,6 +14,7 @@
 #include "core/system_time_base.h"
 #include "platform/port_factory.h"
 #include "platform/trace_port.h"
+#include "scan/scan_item.h"
 #include "sim/sim_receiver.h"
 #include "sim/sim_settings.h"
 #include "tuning/frequency_control.h"
@@ -25,6 +26,7 @@
 #include "ui/freq_page.h"
 #include "ui/image_list.h"
 #include "ui/qt_notices.h"
+#include "ui/scan.h"
 #include "ui/setup_page.h"
 #include "ui/status_panels.h"
 
@@ -217,6 +219,14 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  if (scan_form_ != nullptr) {
+    // The scan ends first (a pause as by its "Стоп"); the window closes
+    // once it has.
+    close_after_scan_ = true;
+    scan_form_->RequestStop();
+    event->ignore();
+    return;
+  }
   FormDestroy();
   event->accept();
 }
@@ -262,6 +272,35 @@ void TForm1::FormDestroy() {
         error.Message() + QStringLiteral("\nКаталог частот не сохранен; прежний файл не изменен."));
   }
   // 6. Both files are freed with the window.
+}
+
+void TForm1::RunScan(const std::vector<ScanItem>& items, ScanSkipData& skip) {
+  if (scan_form_ != nullptr)
+    return;
+  std::unique_ptr<TScanForm> scan = std::make_unique<TScanForm>(*this, skip);
+  for (const ScanItem& item : items)
+    scan->AddItem(item.start, item.stop, item.step);
+  scan_form_ = scan.get();
+  SetScanPagesEnabled(false);
+  // However the scan ends, the pages come back and the window goes.
+  struct Restore {
+    TForm1& form;
+    ~Restore() {
+      form.scan_form_ = nullptr;
+      form.SetScanPagesEnabled(true);
+    }
+  } restore{*this};
+  scan->Execute();
+  scan.reset();
+  if (close_after_scan_)
+    QTimer::singleShot(0, this, &QWidget::close);
+}
+
+void TForm1::SetScanPagesEnabled(bool enabled) {
+  for (const char* name : {"Control_TabSheet", "Scan_TabSheet", "Setup_TabSheet"}) {
+    if (auto* page = page_control_->findChild<QWidget*>(QString::fromLatin1(name)))
+      page->setEnabled(enabled);
+  }
 }
 
 bool TForm1::SaveCatalogueAtExit() const {
