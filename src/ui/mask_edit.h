@@ -15,6 +15,8 @@ class MaskEdit : public QLineEdit {
  public:
   // `qt_mask` is a Qt input mask ("099,999,999; "); `blank` its blank character.
   MaskEdit(const QString& qt_mask, QWidget* parent = nullptr);
+  // Without a mask yet: forms set it as a property.
+  explicit MaskEdit(QWidget* parent = nullptr) : QLineEdit(parent) {}
 
   // The typed characters, literals removed, empty places shown as blanks and
   // those at the end dropped.

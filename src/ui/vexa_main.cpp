@@ -16,7 +16,9 @@
 #include "platform/trace_port.h"
 #include "remote/receiver_remote_rig.h"
 #include "remote/rigctl_server.h"
+#include "scan/scan_item.h"
 #include "scan/scan_lists_store.h"
+#include "scan/scan_skip_adapter.h"
 #include "sim/sim_receiver.h"
 #include "sim/sim_settings.h"
 #include "tuning/frequency_control.h"
@@ -29,6 +31,7 @@
 #include "ui/image_list.h"
 #include "ui/qt_notices.h"
 #include "ui/remote_frame.h"
+#include "ui/scan.h"
 #include "ui/scan_page.h"
 #include "ui/setup_page.h"
 #include "ui/status_panels.h"
@@ -129,6 +132,14 @@ void TForm1::BuildWindow() {
   add_page(control_page_, "Control_TabSheet", "Управление");
   scan_page_ = new ScanPage(*limits_, *this, separator_, config_directory_);
   add_page(scan_page_, "Scan_TabSheet", "Сканирование");
+  // The scan reads the page's ignore list and skip options at every frequency.
+  skip_data_ = std::make_unique<ScanSkipAdapter>(
+      scan_page_->Ignores(),
+      ScanSkipAdapter::Options{[this] { return scan_page_->NotUseIgnoreList(); },
+                               [this] { return scan_page_->IgnoreKnown(); },
+                               [this] { return scan_page_->NotUseIgnoreFlag(); }});
+  scan_page_->SetStartHandler(
+      [this](const std::vector<ScanItem>& items) { RunScan(items, *skip_data_); });
   freq_page_ = new FreqPage(*catalogue_, settings_, state_, *tuner_, *this, *images_, separator_);
   add_page(freq_page_, "Freq_TabSheet", "Частоты");
   setup_page_ = new SetupPage(settings_, *setup_checks_, port_settings_, *this, separator_);
@@ -268,6 +279,14 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  if (scan_form_ != nullptr) {
+    // The scan ends first (a pause as by its "Стоп"); the window closes
+    // once it has.
+    close_after_scan_ = true;
+    scan_form_->RequestStop();
+    event->ignore();
+    return;
+  }
   FormDestroy();
   event->accept();
 }
@@ -316,6 +335,35 @@ void TForm1::FormDestroy() {
         error.Message() + QStringLiteral("\nКаталог частот не сохранен; прежний файл не изменен."));
   }
   // 6. Both files are freed with the window.
+}
+
+void TForm1::RunScan(const std::vector<ScanItem>& items, ScanSkipData& skip) {
+  if (scan_form_ != nullptr)
+    return;
+  std::unique_ptr<TScanForm> scan = std::make_unique<TScanForm>(*this, skip);
+  for (const ScanItem& item : items)
+    scan->AddItem(item.start, item.stop, item.step);
+  scan_form_ = scan.get();
+  SetScanPagesEnabled(false);
+  // However the scan ends, the pages come back and the window goes.
+  struct Restore {
+    TForm1& form;
+    ~Restore() {
+      form.scan_form_ = nullptr;
+      form.SetScanPagesEnabled(true);
+    }
+  } restore{*this};
+  scan->Execute();
+  scan.reset();
+  if (close_after_scan_)
+    QTimer::singleShot(0, this, &QWidget::close);
+}
+
+void TForm1::SetScanPagesEnabled(bool enabled) {
+  for (const char* name : {"Control_TabSheet", "Scan_TabSheet", "Setup_TabSheet"}) {
+    if (auto* page = page_control_->findChild<QWidget*>(QString::fromLatin1(name)))
+      page->setEnabled(enabled);
+  }
 }
 
 bool TForm1::SaveCatalogueAtExit() const {

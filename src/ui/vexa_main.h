@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Catalogue;
 class ReceiverRemoteRig;
@@ -32,6 +33,10 @@ class SetupChecks;
 class SetupPage;
 class ProfileFile;
 class ScanPage;
+class ScanSkipAdapter;
+class ScanSkipData;
+class TScanForm;
+struct ScanItem;
 class QLabel;
 class QTabWidget;
 class QTimer;
@@ -101,6 +106,14 @@ class TForm1 : public QWidget, public Notices {
   QTabWidget& MainPageControl() { return *page_control_; }
   QTimer& Timer1() { return *timer1_; }
 
+  // Runs one scan over `items` in a scan window made for it, with the
+  // control, scan and setup pages disabled meanwhile; returns when the scan
+  // has ended, the pages enabled again and the window gone. `skip` is what
+  // the scan page says about frequencies to pass over.
+  void RunScan(const std::vector<ScanItem>& items, ScanSkipData& skip);
+  // The scan window while a scan runs, else null.
+  TScanForm* ScanWindow() const { return scan_form_; }
+
   // The message line's two parts while a message is shown, else null.
   QLabel* MessageImage() const { return message_image_; }
   QLabel* MessageLabel() const { return message_label_; }
@@ -120,6 +133,7 @@ class TForm1 : public QWidget, public Notices {
   void ApplyRemote();
   void ShowRemoteState(bool listening, const QString& address, quint16 port, int clients);
   bool SaveCatalogueAtExit() const;
+  void SetScanPagesEnabled(bool enabled);
 
   Environment environment_;
   std::unique_ptr<Notices> own_modal_;
@@ -157,6 +171,7 @@ class TForm1 : public QWidget, public Notices {
   QTabWidget* page_control_ = nullptr;
   ControlPage* control_page_ = nullptr;
   ScanPage* scan_page_ = nullptr;
+  std::unique_ptr<ScanSkipAdapter> skip_data_;
   FreqPage* freq_page_ = nullptr;
   SetupPage* setup_page_ = nullptr;
   StatusPanels* status_bar_ = nullptr;
@@ -169,6 +184,8 @@ class TForm1 : public QWidget, public Notices {
 
   std::optional<int> wanted_left_;
   std::optional<int> wanted_top_;
+  TScanForm* scan_form_ = nullptr;
+  bool close_after_scan_ = false;
   bool first_show_ = true;
   bool destroyed_ = false;
 };

@@ -1,0 +1,314 @@
+// What a scan costs: a 1000-channel range on the simulated receiver with the
+// lock at once, the shortest bus delay and nothing on the air; the scan
+// loop's own share of every tuned frequency (measured against a receiver that
+// does nothing, and by subtracting the same tuning calls made alone); the
+// scan window's share; and, once, the processor time the carrier-found dialog
+// takes while it waits through a 10-second pause.
+#include "scan/scan_engine.h"
+#include "bus/i2c_master.h"
+#include "bus/lc72131_driver.h"
+#include "bus/selector_driver.h"
+#include "catalogue/catalogue.h"
+#include "core/main_state.h"
+#include "core/notices.h"
+#include "core/number_text.h"
+#include "core/port_lines.h"
+#include "core/receiver_settings.h"
+#include "core/system_time_base.h"
+#include "scan/ignore_list.h"
+#include "scan/scan_clock.h"
+#include "scan/scan_display.h"
+#include "scan/scan_hardware.h"
+#include "scan/scan_receiver.h"
+#include "scan/scan_skip_adapter.h"
+#include "sim/sim_receiver.h"
+#include "tuning/tuner.h"
+#include "ui/freq_form.h"
+#include "ui/scan.h"
+#include "ui/vexa_application.h"
+#include "ui/vexa_main.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr std::uint32_t kStart = 146000000;
+constexpr std::uint32_t kStep = 12500;
+constexpr int kChannels = 1000;
+constexpr std::uint32_t kStop = kStart + (kChannels - 1) * kStep;
+
+struct SilentNotices : Notices {
+  void ShowNotice(int, const QString& text) override {
+    std::fprintf(stderr, "notice: %s\n", qPrintable(text));
+  }
+  void ShowStatusMessage(const QString&) override {}
+  void SetPanelText(int, const QString&) override {}
+  void MessageBeep(int) override {}
+  bool Confirm(const QString&) override { return false; }
+  QString AskOpenFileName(const QString&, const QString&, const QString&) override { return {}; }
+  QString AskSaveFileName(const QString&, const QString&, const QString&, const QString&) override {
+    return {};
+  }
+};
+
+// A scan window that shows nothing and stops the scan when a pass begins.
+struct NullDisplay : ScanDisplay {
+  void ShowPass(int pass) override {
+    if (pass > passes && engine != nullptr)
+      engine->Stop();
+  }
+  void ShowTask(const QString&) override {}
+  void ShowSkipped(int) override {}
+  void ShowFrequency(std::uint32_t) override { ++tuned; }
+  void ShowProgress(int) override {}
+  void ShowElapsed(std::int64_t) override {}
+  void PumpMessages() override {}
+  void SetControlPageEnabled(bool) override {}
+  void BeginPause() override {}
+  int PauseDialog(std::uint32_t) override { return ScanEngine::kStop; }
+  void EndPause() override {}
+
+  ScanEngine* engine = nullptr;
+  int passes = 1;
+  long tuned = 0;
+};
+
+// A receiver that is locked at once and never hears a carrier, with a clock
+// whose waits take no time: what is left is the scan loop itself.
+struct NullReceiver : ScanReceiver, ScanClock {
+  void Tune(std::uint32_t hz) override { benchmark::DoNotOptimize(hz); }
+  bool SynthesizerLocked() override { return true; }
+  bool SelectorLocked() override { return true; }
+  bool CarrierPresent() override { return false; }
+  void WaitMs(std::int32_t) override {}
+  std::int64_t NowMs() override { return time.ReadCounter() / 1000000; }
+  void Idle(std::int32_t) override {}
+  SystemTimeBase time;
+};
+
+// The real clock, keeping count of the time spent in the configured waits.
+struct TimedClock : ScanClock {
+  explicit TimedClock(ScanClock& inner) : inner(inner) {}
+  void WaitMs(std::int32_t ms) override {
+    QElapsedTimer timer;
+    timer.start();
+    inner.WaitMs(ms);
+    waited_ns += timer.nsecsElapsed();
+  }
+  std::int64_t NowMs() override { return inner.NowMs(); }
+  void Idle(std::int32_t ms) override { inner.Idle(ms); }
+  ScanClock& inner;
+  std::int64_t waited_ns = 0;
+};
+
+QString QuietBand(QTemporaryDir& dir) {
+  const QString path = dir.filePath(QStringLiteral("band.txt"));
+  QFile file(path);
+  file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  file.write("# nothing on the air\n");
+  return path;
+}
+
+// The program's receiver chain over the simulated receiver: lock time 0, bus
+// delay position 0 with the multiplier "1".
+struct Chain {
+  Chain() : sim(Sim(dir), time), lines(sim, settings, time, notices) {
+    const SimSettings& s = sim.Settings();
+    settings.SetChoice(Setting::KsScl, s.scl);
+    settings.SetChoice(Setting::KsSdaIn, s.sda_in);
+    settings.SetChoice(Setting::KsSdaOut, s.sda_out);
+    settings.SetChoice(Setting::LcCe, s.ce);
+    settings.SetChoice(Setting::LcCl, s.cl);
+    settings.SetChoice(Setting::LcDi, s.di);
+    settings.SetChoice(Setting::LcDo, s.do_line);
+    settings.SetChoice(Setting::RxCd, s.cd);
+    settings.SetChoice(Setting::RxMute, s.mute);
+    settings.SetChoice(Setting::RxHwDelay, 0);
+    settings.SetChoice(Setting::RxHwDelayMul, 0);
+    lines.WaitMs(1);
+  }
+  static SimSettings Sim(QTemporaryDir& dir) {
+    SimSettings s;
+    s.band = QuietBand(dir);
+    s.lock_time_ms = 0;
+    return s;
+  }
+
+  QTemporaryDir dir;
+  SystemTimeBase time;
+  ReceiverSettings settings;
+  SilentNotices notices;
+  SimReceiver sim;
+  PortLines lines;
+  I2cMaster i2c{lines, settings};
+  MainState state;
+  SelectorDriver selector{i2c, settings, notices, state};
+  Lc72131Driver synthesizer{lines, settings, notices, QLatin1Char(',')};
+  Tuner tuner{settings, selector, synthesizer, notices, QLatin1Char(',')};
+  ScanHardware hardware{tuner, selector, lines};
+  Catalogue catalogue;
+  IgnoreList ignore;
+  ScanSkipAdapter skip{ignore, {}};
+};
+
+// One pass over the range on the simulated receiver. The time shown is the
+// pass without the configured waits (the 50 ms before the first frequency);
+// items/s are channels per second.
+void BM_ScanPassOnSimulator(benchmark::State& state) {
+  Chain chain;
+  TimedClock clock(chain.hardware);
+  NullDisplay display;
+  ScanEngine engine(chain.hardware, clock, chain.skip, display, chain.catalogue, chain.state,
+                    chain.settings, chain.notices, QLatin1Char(','));
+  display.engine = &engine;
+  engine.AddItem(kStart, kStop, kStep);
+  std::int64_t total_ns = 0;
+  for (auto _ : state) {
+    clock.waited_ns = 0;
+    QElapsedTimer timer;
+    timer.start();
+    engine.Run();
+    const std::int64_t elapsed = timer.nsecsElapsed();
+    total_ns += elapsed;
+    state.SetIterationTime(static_cast<double>(elapsed - clock.waited_ns) * 1e-9);
+  }
+  state.SetItemsProcessed(state.iterations() * kChannels);
+  state.counters["pass_ms_with_waits"] =
+      static_cast<double>(total_ns) / 1e6 / static_cast<double>(state.iterations());
+  if (display.tuned != state.iterations() * kChannels)
+    state.SkipWithError("not every channel was tuned");
+}
+BENCHMARK(BM_ScanPassOnSimulator)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same receiver calls the pass makes, without the scan loop: tune, DO,
+// the selector's status, the carrier.
+void BM_TuningCallsAlone(benchmark::State& state) {
+  Chain chain;
+  for (auto _ : state) {
+    for (std::uint32_t f = kStart; f <= kStop; f += kStep) {
+      chain.hardware.Tune(f);
+      benchmark::DoNotOptimize(chain.hardware.SynthesizerLocked() &&
+                               chain.hardware.SelectorLocked());
+      benchmark::DoNotOptimize(chain.hardware.CarrierPresent());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kChannels);
+}
+BENCHMARK(BM_TuningCallsAlone)->Unit(benchmark::kMillisecond);
+
+// The scan loop alone, per tuned frequency: skip rules (an ignore list of 100
+// texts and a catalogue of 1000 entries, none of them hit), the task, the
+// progress, the running time, and the calls into receiver and window.
+void BM_ScanLoopPerFrequency(benchmark::State& state) {
+  NullReceiver receiver;
+  NullDisplay display;
+  ReceiverSettings settings;
+  SilentNotices notices;
+  MainState main_state;
+  Catalogue catalogue;
+  IgnoreList ignore;
+  for (int i = 0; i < 100; ++i)
+    ignore.Insert(
+        number_text::FormatReal(number_text::HzToMHz(100000000u + 25000u * i), QLatin1Char(',')));
+  for (int i = 0; i < 1000; ++i)
+    catalogue.Append(number_text::HzToMHz(400000000u + 25000u * i), 1, 0);
+  ScanSkipAdapter skip(ignore, {[] { return false; }, [] { return true; }, [] { return false; }});
+  ScanEngine engine(receiver, receiver, skip, display, catalogue, main_state, settings, notices,
+                    QLatin1Char(','));
+  display.engine = &engine;
+  engine.AddItem(kStart, kStop, kStep);
+  for (auto _ : state)
+    engine.Run();
+  state.SetItemsProcessed(state.iterations() * kChannels);
+}
+BENCHMARK(BM_ScanLoopPerFrequency)->Unit(benchmark::kMillisecond);
+
+// The scan window's share of a tuned frequency: the frequency, the progress,
+// the running time and the skipped count shown, and the messages pumped once.
+void BM_ScanWindowPerFrequency(benchmark::State& state) {
+  QTemporaryDir dir;
+  qputenv("VEXA_CONFIG_DIR", dir.path().toUtf8());
+  SilentNotices notices;
+  TForm1::Environment environment;
+  environment.modal = &notices;
+  TForm1 form(environment);
+  form.show();
+  IgnoreList ignore;
+  ScanSkipAdapter skip(ignore, {});
+  TScanForm scan(form, skip);
+  scan.show();
+  QCoreApplication::processEvents();
+  std::uint32_t f = kStart;
+  std::int64_t ms = 0;
+  for (auto _ : state) {
+    scan.ShowSkipped(0);
+    scan.ShowFrequency(f);
+    scan.ShowProgress(static_cast<int>((f - kStart) / kStep % 1000));
+    scan.ShowElapsed(ms += 1);
+    scan.PumpMessages();
+    f = f >= kStop ? kStart : f + kStep;
+  }
+  form.close();
+}
+BENCHMARK(BM_ScanWindowPerFrequency)->Unit(benchmark::kMicrosecond);
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec * 1e-6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The dialog through a pause of ScanDelay seconds, on the real clock, the
+// carrier absent; with `held_ms`, the pause button is down that long first.
+void DialogPause(int held_ms) {
+  Chain chain;
+  Catalogue catalogue;
+  chain.settings.SetText(Setting::RxScanDelay, QStringLiteral("10"));
+  TFreqForm dialog(nullptr, catalogue, chain.settings, chain.lines);
+  auto* pause = dialog.findChild<QToolButton*>(QStringLiteral("Pause_SpeedButton"));
+  if (held_ms > 0) {
+    pause->setChecked(true);
+    QTimer::singleShot(held_ms, &dialog, [pause] { pause->setChecked(false); });
+  }
+  const double cpu = CpuSeconds();
+  QElapsedTimer wall;
+  wall.start();
+  const int code = dialog.Execute(kStart);
+  const double wall_s = static_cast<double>(wall.nsecsElapsed()) * 1e-9;
+  const double cpu_s = CpuSeconds() - cpu;
+  std::printf("dialog pause%s: result %d, %.2f s wall, %.1f ms CPU (%.2f %% of one core)\n",
+              held_ms > 0 ? qPrintable(QStringLiteral(" held %1 s, then 10 s").arg(held_ms / 1000))
+                          : " of 10 s",
+              code, wall_s, cpu_s * 1e3, 100.0 * cpu_s / wall_s);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  VexaApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  // The dialog takes real seconds: VEXA_BENCH_DIALOG=0 leaves it out.
+  if (qEnvironmentVariable("VEXA_BENCH_DIALOG") != QStringLiteral("0")) {
+    DialogPause(0);
+    DialogPause(5000);
+  }
+  return 0;
+}

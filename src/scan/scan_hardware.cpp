@@ -1,0 +1,45 @@
+#include "scan/scan_hardware.h"
+
+#include "bus/selector_driver.h"
+#include "core/port_lines.h"
+#include "core/time_base.h"
+#include "tuning/tuner.h"
+
+ScanHardware::ScanHardware(Tuner& tuner, SelectorDriver& selector, PortLines& lines)
+    : tuner_(tuner), selector_(selector), lines_(lines) {
+  fallback_clock_.start();
+}
+
+void ScanHardware::Tune(std::uint32_t hz) {
+  tuner_.TuneReceiver(hz, false);
+}
+
+bool ScanHardware::SynthesizerLocked() {
+  return lines_.ReadDoLine() != 0;
+}
+
+bool ScanHardware::SelectorLocked() {
+  return selector_.SelectorLocked();
+}
+
+bool ScanHardware::CarrierPresent() {
+  return lines_.ReadCdLine() != 0;
+}
+
+void ScanHardware::WaitMs(std::int32_t ms) {
+  lines_.WaitMs(ms);
+}
+
+std::int64_t ScanHardware::NowMs() {
+  TimeBase& time = lines_.Time();
+  const std::int64_t frequency = time.CounterFrequency();
+  if (frequency <= 0)
+    return fallback_clock_.elapsed();
+  const std::int64_t ticks = time.ReadCounter();
+  // In two steps: ticks x 1000 overflows for a nanosecond counter.
+  return ticks / frequency * 1000 + ticks % frequency * 1000 / frequency;
+}
+
+void ScanHardware::Idle(std::int32_t ms) {
+  lines_.Time().Sleep(ms);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "scan/pause_countdown.h"
+
+#include <QDialog>
+#include <QTimer>
+
+#include <cstdint>
+#include <memory>
+
+class Catalogue;
+class PortLines;
+class ReceiverSettings;
+
+namespace Ui {
+class TFreqForm;
+}
+
+// The carrier-found dialog: the frequency the scan stopped on with its
+// catalogue description, and the pause before the scan goes on, held while
+// the carrier is present, the pause button is down or the description is
+// being edited. Execute returns the result code the scan acts on. The dialog
+// is not modal: the scan window is made inert while it is shown, and the
+// main window's control page stays usable.
+class TFreqForm : public QDialog, private PauseCountdown::Host {
+  Q_OBJECT
+
+ public:
+  TFreqForm(QWidget* owner, Catalogue& catalogue, const ReceiverSettings& settings,
+            PortLines& lines);
+  ~TFreqForm() override;
+
+  // Shows `hz` and counts the pause down; returns 0 (go on), 2 (stop), 10, 11
+  // or 12 (one channel down, the same one, one up), plus 20 to skip the
+  // frequency for the rest of the run. Throws ConversionError when the pause
+  // field holds no number. The dialog stays shown.
+  int Execute(std::uint32_t hz);
+
+  void Continue_BitBtnClick();
+  void Stop_BitBtnClick();
+  // The three channel buttons; the code is the button's tag plus 11.
+  void UpDown_SpeedButtonClick(int tag);
+  void FComment_MemoEnter();
+  void FComment_MemoExit();
+  void FComment_MemoChange();
+  // Known_CheckBox and Ignore_CheckBox.
+  void CheckBoxClick();
+
+  // The window offers no way out but its buttons.
+  void reject() override {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // PauseCountdown::Host
+  bool Held() override;
+  bool Answered() override { return code_ != 0; }
+  void Sleep10Ms() override;
+  void ShowCounter(std::uint32_t counter) override;
+  void Pump(bool idle) override;
+
+  void ShowFrequency(std::uint32_t hz);
+
+  std::unique_ptr<Ui::TFreqForm> ui_;
+  Catalogue& catalogue_;
+  const ReceiverSettings& settings_;
+  PortLines& lines_;
+  int code_ = 0;
+  bool editing_ = false;
+  bool filling_ = false;
+  // Wakes the message pump while the countdown is held, so the carrier line
+  // is looked at every 10 ms without spinning.
+  QTimer wake_;
+};

@@ -1,0 +1,151 @@
+#include "ui/scan.h"
+
+#include "scan/scan_engine.h"
+#include "scan/scan_hardware.h"
+#include "ui/control_page.h"
+#include "ui/freq_form.h"
+#include "ui/mask_edit.h"
+#include "ui/vexa_main.h"
+#include "ui_scan.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTime>
+
+namespace {
+
+const QString kNineDigits = QStringLiteral("099.999.999; ");
+const QString kTenDigits = QStringLiteral("0.999.999.999; ");
+
+// The locale's long time format without its time zone: the running time is
+// shown as a time of day.
+QString TimeOfDayFormat() {
+  QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+  format.remove(QRegularExpression(QStringLiteral("\\s*t+")));
+  return format.trimmed();
+}
+
+}  // namespace
+
+TScanForm::TScanForm(TForm1& owner, ScanSkipData& skip)
+    : QDialog(&owner), ui_(std::make_unique<Ui::TScanForm>()), owner_(owner) {
+  ui_->setupUi(this);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::MSWindowsFixedSizeDialogHint);
+  setFixedSize(size());
+
+  QFont digits(QStringLiteral("Courier New"));
+  digits.setStyleHint(QFont::Monospace);
+  digits.setPixelSize(32);
+  digits.setBold(true);
+  ui_->ScanF_MaskEdit->setFont(digits);
+  QPalette palette = ui_->ScanF_MaskEdit->palette();
+  palette.setColor(QPalette::Text, Qt::blue);
+  ui_->ScanF_MaskEdit->setPalette(palette);
+
+  connect(ui_->ScanStop_BitBtn, &QPushButton::clicked, this, &TScanForm::ScanStop_BitBtnClick);
+  time_format_ = TimeOfDayFormat();
+
+  hardware_ = std::make_unique<ScanHardware>(owner.Tuning(), owner.Selector(), owner.Lines());
+  engine_ = std::make_unique<ScanEngine>(*hardware_, *hardware_, skip, *this, owner.TheCatalogue(),
+                                         owner.State(), owner.Settings(), owner, owner.Separator());
+}
+
+TScanForm::~TScanForm() {
+  delete freq_form_;
+}
+
+void TScanForm::AddItem(std::uint32_t start, std::uint32_t stop, std::uint32_t step) {
+  engine_->AddItem(start, stop, step);
+}
+
+void TScanForm::Execute() {
+  move(owner_.geometry().center() - rect().center());
+  show();
+  raise();
+  activateWindow();
+  engine_->Run();
+}
+
+void TScanForm::ScanStop_BitBtnClick() {
+  engine_->Stop();
+}
+
+void TScanForm::RequestStop() {
+  engine_->Stop();
+  if (freq_form_ != nullptr)
+    freq_form_->Stop_BitBtnClick();
+}
+
+void TScanForm::reject() {
+  if (isEnabled())
+    ui_->ScanStop_BitBtn->click();
+}
+
+void TScanForm::closeEvent(QCloseEvent* event) {
+  event->ignore();
+}
+
+void TScanForm::ShowPass(int pass) {
+  ui_->Pass_Label->setText(QString::number(pass));
+}
+
+void TScanForm::ShowTask(const QString& text) {
+  QLabel* label = ui_->SI_Label;
+  label->setText(text);
+  label->adjustSize();
+  // Integer halves, truncated toward zero as the window always placed it.
+  label->move((ui_->ScanInfo_GroupBox->width() - label->width()) / 2, label->y());
+}
+
+void TScanForm::ShowSkipped(int count) {
+  ui_->Ignore_Count_Label->setText(QString::number(count));
+}
+
+void TScanForm::ShowFrequency(std::uint32_t hz) {
+  MaskEdit* edit = ui_->ScanF_MaskEdit;
+  const QString& mask = hz > 999999999u ? kTenDigits : kNineDigits;
+  if (edit->inputMask() != mask)
+    edit->setInputMask(mask);
+  edit->SetDigits(QString::number(hz));
+  if (edit->hasFocus())
+    ui_->ScanStop_BitBtn->setFocus(Qt::OtherFocusReason);
+}
+
+void TScanForm::ShowProgress(int position) {
+  ui_->Scan_ProgressBar->setValue(position);
+}
+
+void TScanForm::ShowElapsed(std::int64_t ms) {
+  const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms % 86400000));
+  ui_->ScanTime_Label->setText(QLocale::system().toString(time, time_format_));
+}
+
+void TScanForm::PumpMessages() {
+  QCoreApplication::processEvents();
+}
+
+void TScanForm::SetControlPageEnabled(bool enabled) {
+  owner_.ControlSheet().setEnabled(enabled);
+}
+
+void TScanForm::BeginPause() {
+  // The dialog belongs to the main window, not to this one: disabling a
+  // window disables the windows it owns, and this one is made inert for the
+  // pause while the dialog has to stay usable.
+  freq_form_ = new TFreqForm(&owner_, owner_.TheCatalogue(), owner_.Settings(), owner_.Lines());
+  freq_form_->move(geometry().center() - freq_form_->rect().center());
+  setEnabled(false);
+}
+
+int TScanForm::PauseDialog(std::uint32_t hz) {
+  return freq_form_->Execute(hz);
+}
+
+void TScanForm::EndPause() {
+  setEnabled(true);
+  delete freq_form_;
+  freq_form_ = nullptr;
+}
