@@ -69,6 +69,7 @@ void PortLines::WaitMs(std::int32_t ms) {
 }
 
 std::uint32_t PortLines::BusDelay(std::uint32_t units) {
+  ++bus_delays_;
   return CountRounds(DelayRounds(settings_, units));
 }
 

@@ -42,6 +42,8 @@ class PortLines {
 
   PortAccess& Port() { return port_; }
   TimeBase& Time() { return time_; }
+  // How many bus delays have run, for measurements.
+  std::uint64_t BusDelayCount() const { return bus_delays_; }
 
  private:
   PortAccess& port_;
@@ -50,4 +52,5 @@ class PortLines {
   Notices& notices_;
   bool first_wait_ = true;
   std::int64_t counter_frequency_ = 0;
+  std::uint64_t bus_delays_ = 0;
 };
