@@ -64,6 +64,8 @@ FreqPage::FreqPage(Catalogue& catalogue, ReceiverSettings& settings, const MainS
   grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   grid_->verticalHeader()->setDefaultSectionSize(16);
   grid_->verticalHeader()->setMinimumSectionSize(16);
+  // The header's own minimum would widen the two narrow mark columns.
+  grid_->horizontalHeader()->setMinimumSectionSize(1);
   for (int column = 0; column < 4; ++column) {
     grid_->horizontalHeader()->resizeSection(column, kColumnWidths[column]);
   }
