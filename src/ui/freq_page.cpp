@@ -82,8 +82,8 @@ FreqPage::FreqPage(Catalogue& catalogue, ReceiverSettings& settings, const MainS
   grid_->setFont(bold);
   grid_->setMouseTracking(true);
   grid_->viewport()->installEventFilter(this);
+  grid_->installEventFilter(this);
   grid_->setGeometry(8, 22, 425, 258);
-  connect(grid_, &QTableView::doubleClicked, this, [this] { Freq_StringGridDblClick(); });
   connect(&catalogue_, &Catalogue::RepaintNeeded, model_, &FreqGridModel::Repaint);
 
   add_button_ = FlatButton(this, "Add_SpeedButton", QStringLiteral("Добавить"),
@@ -213,8 +213,16 @@ void FreqPage::Freq_StringGridMouseMove(int x) {
 }
 
 bool FreqPage::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == grid_->viewport() && event->type() == QEvent::MouseMove) {
-    Freq_StringGridMouseMove(static_cast<QMouseEvent*>(event)->position().toPoint().x());
+  if (watched == grid_->viewport()) {
+    if (event->type() == QEvent::MouseMove) {
+      Freq_StringGridMouseMove(static_cast<QMouseEvent*>(event)->position().toPoint().x());
+    } else if (event->type() == QEvent::MouseButtonDblClick &&
+               static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+      // The press before it has made the clicked cell current; the double
+      // click acts on the current cell wherever it lands in the grid.
+      Freq_StringGridDblClick();
+      return true;
+    }
   }
   return QWidget::eventFilter(watched, event);
 }
