@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -84,6 +85,14 @@ FreqPage::FreqPage(Catalogue& catalogue, ReceiverSettings& settings, const MainS
   grid_->viewport()->installEventFilter(this);
   grid_->installEventFilter(this);
   grid_->setGeometry(8, 22, 425, 258);
+  // Like any string grid it always draws its current cell selected, from the
+  // start and after a click beside the cells or a Ctrl+click on it.
+  connect(grid_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    const QModelIndex current = grid_->currentIndex();
+    if (current.isValid() && !grid_->selectionModel()->isSelected(current))
+      grid_->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
+  });
+  SelectRow(0);
   connect(&catalogue_, &Catalogue::RepaintNeeded, model_, &FreqGridModel::Repaint);
 
   add_button_ = FlatButton(this, "Add_SpeedButton", QStringLiteral("Добавить"),
