@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -229,6 +230,13 @@ bool FreqPage::eventFilter(QObject* watched, QEvent* event) {
                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
       // The press before it has made the clicked cell current; the double
       // click acts on the current cell wherever it lands in the grid.
+      Freq_StringGridDblClick();
+      return true;
+    }
+  } else if (watched == grid_ && event->type() == QEvent::KeyPress) {
+    // Enter does what a double click does, for those who work without a mouse.
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
       Freq_StringGridDblClick();
       return true;
     }
