@@ -41,6 +41,10 @@ Qt::ItemFlags FreqGridModel::flags(const QModelIndex& index) const {
   return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 
+bool FreqGridModel::IsCurrent(const FreqInfo& info) const {
+  return number_text::NearestHz(info.Frequency) == settings_.CurrentFrequency();
+}
+
 QVariant FreqGridModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= catalogue_.Size())
     return QVariant();
@@ -65,12 +69,15 @@ QVariant FreqGridModel::data(const QModelIndex& index, int role) const {
         default:
           return info.Comment;
       }
+    case Qt::AccessibleDescriptionRole:
+      // What the green of the current frequency's row says.
+      return IsCurrent(info) ? QStringLiteral("текущая частота приемника") : QString();
     case kKnownRole:
       return info.Known != 0;
     case kIgnoreRole:
       return info.Ignore != 0;
     case kCurrentRole:
-      return number_text::NearestHz(info.Frequency) == settings_.CurrentFrequency();
+      return IsCurrent(info);
     default:
       return QVariant();
   }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class Catalogue;
+struct FreqInfo;
 class ReceiverSettings;
 
 // The frequencies grid's cells, painted from the catalogue: nothing is stored
@@ -30,6 +31,9 @@ class FreqGridModel : public QAbstractTableModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
  private:
+  // The entry's frequency is the receiver's current one.
+  bool IsCurrent(const FreqInfo& info) const;
+
   const Catalogue& catalogue_;
   const ReceiverSettings& settings_;
   QChar separator_;

@@ -13,6 +13,8 @@
 
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -64,6 +66,8 @@ FreqPage::FreqPage(Catalogue& catalogue, ReceiverSettings& settings, const MainS
   grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   grid_->verticalHeader()->setDefaultSectionSize(16);
   grid_->verticalHeader()->setMinimumSectionSize(16);
+  // The header's own minimum would widen the two narrow mark columns.
+  grid_->horizontalHeader()->setMinimumSectionSize(1);
   for (int column = 0; column < 4; ++column) {
     grid_->horizontalHeader()->resizeSection(column, kColumnWidths[column]);
   }
@@ -80,8 +84,16 @@ FreqPage::FreqPage(Catalogue& catalogue, ReceiverSettings& settings, const MainS
   grid_->setFont(bold);
   grid_->setMouseTracking(true);
   grid_->viewport()->installEventFilter(this);
+  grid_->installEventFilter(this);
   grid_->setGeometry(8, 22, 425, 258);
-  connect(grid_, &QTableView::doubleClicked, this, [this] { Freq_StringGridDblClick(); });
+  // Like any string grid it always draws its current cell selected, from the
+  // start and after a click beside the cells or a Ctrl+click on it.
+  connect(grid_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    const QModelIndex current = grid_->currentIndex();
+    if (current.isValid() && !grid_->selectionModel()->isSelected(current))
+      grid_->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
+  });
+  SelectRow(0);
   connect(&catalogue_, &Catalogue::RepaintNeeded, model_, &FreqGridModel::Repaint);
 
   add_button_ = FlatButton(this, "Add_SpeedButton", QStringLiteral("Добавить"),
@@ -211,8 +223,23 @@ void FreqPage::Freq_StringGridMouseMove(int x) {
 }
 
 bool FreqPage::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == grid_->viewport() && event->type() == QEvent::MouseMove) {
-    Freq_StringGridMouseMove(static_cast<QMouseEvent*>(event)->position().toPoint().x());
+  if (watched == grid_->viewport()) {
+    if (event->type() == QEvent::MouseMove) {
+      Freq_StringGridMouseMove(static_cast<QMouseEvent*>(event)->position().toPoint().x());
+    } else if (event->type() == QEvent::MouseButtonDblClick &&
+               static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+      // The press before it has made the clicked cell current; the double
+      // click acts on the current cell wherever it lands in the grid.
+      Freq_StringGridDblClick();
+      return true;
+    }
+  } else if (watched == grid_ && event->type() == QEvent::KeyPress) {
+    // Enter does what a double click does, for those who work without a mouse.
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      Freq_StringGridDblClick();
+      return true;
+    }
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -1,5 +1,6 @@
 #include "ui/input_form.h"
 #include "support/dialog_answerer.h"
+#include "support/input_form_answers.h"
 #include "support/recording_notices.h"
 #include "support/test_registry.h"
 
@@ -8,34 +9,9 @@
 #include <QPushButton>
 #include <QTest>
 
-namespace {
-
-using Answer = DialogAnswerer<TInputForm>::Action;
-
-// Types `text` into the dialog's edit and presses Enter (the OK button).
-Answer Type(const QString& text) {
-  return [text](TInputForm* form) {
-    auto* edit = form->findChild<QLineEdit*>(QStringLiteral("Edit"));
-    edit->clear();
-    // QTest types ASCII only; other characters go in as a paste would.
-    for (const QChar c : text) {
-      if (c.unicode() < 128) {
-        QTest::keyClick(edit, c.toLatin1());
-      } else {
-        edit->insert(QString(c));
-      }
-    }
-    QTest::keyClick(edit, Qt::Key_Return);
-  };
-}
-
-Answer Escape() {
-  return [](TInputForm* form) {
-    QTest::keyClick(form->findChild<QLineEdit*>(QStringLiteral("Edit")), Qt::Key_Escape);
-  };
-}
-
-}  // namespace
+using input_form_answers::Answer;
+using input_form_answers::Escape;
+using input_form_answers::Type;
 
 class InputFormTest : public QObject {
   Q_OBJECT
