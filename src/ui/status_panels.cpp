@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
+#include <QToolTip>
 
 StatusPanels::StatusPanels(const ImageList& images, const MainState& state, QWidget* parent)
     : QWidget(parent), images_(images), state_(state), word_(StatusWord::kInitial) {
@@ -73,6 +74,9 @@ void StatusPanels::SetStatusWord(int word) {
 
 void StatusPanels::mouseMoveEvent(QMouseEvent* event) {
   MouseMoveAt(event->position().toPoint().x());
+  // A hint already on screen follows the mouse onto the next panel.
+  if (QToolTip::isVisible() && QToolTip::text() != toolTip())
+    QToolTip::showText(event->globalPosition().toPoint(), toolTip(), this);
   QWidget::mouseMoveEvent(event);
 }
 

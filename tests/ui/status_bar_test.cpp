@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QPainter>
 #include <QTest>
+#include <QToolTip>
 
 #include <utility>
 #include <vector>
@@ -180,6 +181,21 @@ class StatusBarTest : public QObject {
     bar_->SetStatusWord(0x68);
     QTest::qWait(50);
     QCOMPARE(bar_->PaintCount(), again);
+  }
+
+  // The hint on screen changes as the mouse moves onto another panel.
+  void HintOnScreenFollowsTheMouse() {
+    bar_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(bar_.get()));
+    QTest::mouseMove(bar_.get(), QPoint(40, 10));
+    QHelpEvent rest(QEvent::ToolTip, QPoint(40, 10), bar_->mapToGlobal(QPoint(40, 10)));
+    QCoreApplication::sendEvent(bar_.get(), &rest);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("Состояние и частота гетеродина селектора каналов"));
+    QTest::mouseMove(bar_.get(), QPoint(200, 10));
+    QCOMPARE(QToolTip::text(),
+             QStringLiteral("Индикатор уровня сигнала по данным с АЦП селектора"));
+    QToolTip::hideText();
   }
 
   void ScreenReaderReadsEveryPanel_data() {
