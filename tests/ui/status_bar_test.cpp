@@ -27,13 +27,12 @@ class StatusBarTest : public QObject {
 
   // The bar's background with `pictures` (at offsets from the panel's
   // origin) drawn over it in order: what `area` of the panel has to show.
-  QImage Expected(int panel, const QRect& area, const Pictures& pictures) const {
+  QImage Expected(const QRect& area, const Pictures& pictures) const {
     QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Background());
     QPainter painter(&image);
     for (const auto& [at, pixmap] : pictures)
       painter.drawPixmap(at - area.topLeft(), pixmap);
-    Q_UNUSED(panel);
     return image.convertToFormat(QImage::Format_RGB32);
   }
   static QImage Part(const QImage& shot, int panel_left, int panel_top, const QRect& area) {
@@ -41,7 +40,7 @@ class StatusBarTest : public QObject {
   }
   void CheckPictures(const QImage& shot, int panel, const QRect& area, const Pictures& pictures) {
     const QPoint o = Origin(panel);
-    QCOMPARE(Part(shot, o.x(), o.y(), area), Expected(panel, area, pictures));
+    QCOMPARE(Part(shot, o.x(), o.y(), area), Expected(area, pictures));
   }
   // Whether any pixel of `area` (offsets from the panel's origin) has `colour`.
   bool AnyPixel(const QImage& shot, int panel, const QRect& area, const QColor& colour) const {
