@@ -110,7 +110,7 @@ void ReceiverSettings::Store(Setting id, std::int64_t value) {
   values_[Index(id)] = value;
   emit Changed(id);
   if (id == Setting::RxKsMonitor)
-    MonitoringChanged(value != 0);
+    KSMonitoring_CheckBoxClick(value != 0);
 }
 
 void ReceiverSettings::SetChoice(Setting id, int index) {
@@ -153,7 +153,7 @@ void ReceiverSettings::SetByte(Setting id, int value) {
   Store(id, value & 0xFF);
 }
 
-void ReceiverSettings::MonitoringChanged(bool on) {
+void ReceiverSettings::KSMonitoring_CheckBoxClick(bool on) {
   // The monitoring check box's click handler: the S-meter choice is only
   // available while the selector is polled, and is remembered meanwhile.
   if (on) {

@@ -126,7 +126,9 @@ class ReceiverSettings : public QObject {
  private:
   static int Index(Setting id) { return static_cast<int>(id); }
   void Store(Setting id, std::int64_t value);
-  void MonitoringChanged(bool on);
+  // The monitoring check box's handler, run whenever its state changes (also
+  // when start-up sets it from the file).
+  void KSMonitoring_CheckBoxClick(bool on);
 
   std::array<std::int64_t, kCount> values_{};
   std::array<QString, kCount> texts_;

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStyle>
 #include <QToolButton>
 
@@ -183,7 +184,10 @@ void ControlPage::Control_TabSheetShow() {
 
 void ControlPage::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  Control_TabSheetShow();
+  // The window system's own shows (the window restored after minimising) do
+  // not make the page visible anew; they leave what the user typed alone.
+  if (!event->spontaneous())
+    Control_TabSheetShow();
 }
 
 bool ControlPage::eventFilter(QObject* watched, QEvent* event) {

@@ -1,13 +1,17 @@
 #include "ui/status_panels.h"
 
 #include "core/main_state.h"
+#include "tuning/status_panel_texts.h"
 #include "tuning/status_word.h"
 #include "ui/image_list.h"
+#include "ui/status_bar_accessible.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
+#include <QToolTip>
 
 StatusPanels::StatusPanels(const ImageList& images, const MainState& state, QWidget* parent)
     : QWidget(parent), images_(images), state_(state), word_(StatusWord::kInitial) {
@@ -15,7 +19,7 @@ StatusPanels::StatusPanels(const ImageList& images, const MainState& state, QWid
   setFixedHeight(kHeight);
   setMouseTracking(true);
   setToolTip(QStringLiteral("-"));
-  UpdateAccessibleText();
+  StatusBarAccessible::Install();
   setAccessibleName(QStringLiteral("Строка состояния"));
 }
 
@@ -37,25 +41,16 @@ void StatusPanels::SetPanelText(int panel, const QString& text) {
   if (slot == text)
     return;
   slot = text;
-  UpdateAccessibleText();
+  AnnounceChanges(panel, panel);
   update(PanelRect(panel).adjusted(-2, -2, 2, 2));
 }
 
-QString StatusPanels::PanelHint(int panel, bool muted) {
-  switch (panel) {
-    case 0:
-      return QStringLiteral("Состояние и частота гетеродина селектора каналов");
-    case 1:
-      return QStringLiteral("Состояние и частота настройки синтезатора LC72131");
-    case 2:
-      return QStringLiteral("Индикатор уровня сигнала по данным с АЦП селектора");
-    case 3:
-      return QStringLiteral("Индикатор срабатывания ШП");
-    case 4:
-      return muted ? QStringLiteral("Звук отключен") : QStringLiteral("Звук включен");
-    default:
-      return QStringLiteral("Текущая частота настройки приемника");
-  }
+QString StatusPanels::PanelHint(int panel) const {
+  return StatusPanelTexts::Hint(panel, state_.Muted);
+}
+
+QString StatusPanels::PanelName(int panel) const {
+  return StatusPanelTexts::Spoken(panel, word_, state_.Muted, PanelText(panel));
 }
 
 void StatusPanels::MouseMoveAt(int x) {
@@ -63,7 +58,7 @@ void StatusPanels::MouseMoveAt(int x) {
   for (int i = 0; i < kPanelCount; ++i) {
     right += kWidths[static_cast<size_t>(i)];
     if (right > x) {
-      setToolTip(PanelHint(i, state_.Muted));
+      setToolTip(PanelHint(i));
       return;
     }
   }
@@ -73,12 +68,15 @@ void StatusPanels::SetStatusWord(int word) {
   if (word == word_)
     return;
   word_ = word;
-  UpdateAccessibleText();
+  AnnounceChanges(0, kPanelCount - 1);
   update();
 }
 
 void StatusPanels::mouseMoveEvent(QMouseEvent* event) {
   MouseMoveAt(event->position().toPoint().x());
+  // A hint already on screen follows the mouse onto the next panel.
+  if (QToolTip::isVisible() && QToolTip::text() != toolTip())
+    QToolTip::showText(event->globalPosition().toPoint(), toolTip(), this);
   QWidget::mouseMoveEvent(event);
 }
 
@@ -165,29 +163,15 @@ void StatusPanels::DrawPanel(QPainter& painter, int panel, const QRect& rect) {
   }
 }
 
-void StatusPanels::UpdateAccessibleText() {
-  // The panels in words, for screen readers.
-  static const char* const kSelectorStates[] = {"захват", "нет захвата", "не отвечает"};
-  QStringList parts;
-  parts.append(
-      QStringLiteral("Селектор: %1, %2 кГц")
-          .arg(QString::fromUtf8(kSelectorStates[std::min(StatusWord::SelectorState(word_), 2)]),
-               texts_[0]));
-  parts.append(QStringLiteral("LC72131: %1, %2 кГц")
-                   .arg(StatusWord::SynthUnlocked(word_) ? QStringLiteral("нет захвата")
-                                                         : QStringLiteral("захват"),
-                        texts_[1]));
-  if (!StatusWord::UseAdc(word_)) {
-    parts.append(QStringLiteral("S-метр не используется"));
-  } else if (StatusWord::SelectorState(word_) != 0) {
-    parts.append(QStringLiteral("S-метр: нет данных"));
-  } else {
-    parts.append(
-        QStringLiteral("S-метр: %1 из 5").arg(std::min(StatusWord::AdcLevel(word_), 4) + 1));
+void StatusPanels::AnnounceChanges(int first, int last) {
+  if (!QAccessible::isActive())
+    return;
+  QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(this);
+  for (int i = first; i <= last; ++i) {
+    QAccessibleInterface* panel = bar != nullptr ? bar->child(i) : nullptr;
+    if (panel == nullptr)
+      continue;
+    QAccessibleEvent event(panel, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
   }
-  parts.append(StatusWord::CarrierPresent(word_) ? QStringLiteral("ШП: несущая есть")
-                                                 : QStringLiteral("ШП: несущей нет"));
-  parts.append(state_.Muted ? QStringLiteral("Звук отключен") : QStringLiteral("Звук включен"));
-  parts.append(texts_[5].trimmed());
-  setAccessibleDescription(parts.join(QStringLiteral("; ")));
 }

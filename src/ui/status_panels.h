@@ -38,7 +38,10 @@ class StatusPanels : public QWidget {
   // The hint of the panel under x, as the mouse moving over it sets it;
   // beyond the six panels the hint stays.
   void MouseMoveAt(int x);
-  static QString PanelHint(int panel, bool muted);
+  // A panel's hint now (the sound panel's follows the mute state).
+  QString PanelHint(int panel) const;
+  // A panel's state in words, for screen readers.
+  QString PanelName(int panel) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -47,7 +50,8 @@ class StatusPanels : public QWidget {
  private:
   void DrawPanel(QPainter& painter, int panel, const QRect& rect);
   void DrawRightText(QPainter& painter, int panel, const QRect& rect);
-  void UpdateAccessibleText();
+  // Tells screen readers which panels now read differently.
+  void AnnounceChanges(int first, int last);
 
   const ImageList& images_;
   const MainState& state_;

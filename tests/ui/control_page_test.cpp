@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -193,6 +195,30 @@ class ControlPageTest : public QObject {
     QTest::mouseClick(Child<QPushButton>("CommentSave_Button"), Qt::LeftButton);
     QCOMPARE(catalogue.Size(), 2);
     QCOMPARE(catalogue.At(1)->Frequency, 146.0);  // appended, not sorted
+  }
+
+  // Coming back to the page shows the current frequency and its comment in
+  // place of what was typed; minimising and restoring the window is no new
+  // show of the page and leaves the typing alone.
+  void ShowingThePage() {
+    form_->TheCatalogue().Append(150.0, 0, 0, QStringLiteral("маяк"));
+    auto* memo = Child<QPlainTextEdit>("Comment_Memo");
+    memo->setPlainText(QStringLiteral("набранное"));
+    Type(QStringLiteral("145500000"));
+    form_->showMinimized();
+    QTest::qWait(50);
+    form_->showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QCOMPARE(Field()->displayText(), QStringLiteral("145,500,000"));
+    QCOMPARE(memo->toPlainText(), QStringLiteral("набранное"));
+
+    QTabBar* tabs = form_->MainPageControl().tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    QCOMPARE(form_->MainPageControl().currentIndex(), 0);
+    QCOMPARE(Field()->displayText(), QStringLiteral("150,000,000"));
+    QCOMPARE(memo->toPlainText(), QStringLiteral("маяк"));
+    QCOMPARE(Current(), 150000000u);
   }
 
   void EnterInTheMemoDoesNotBreakLines() {

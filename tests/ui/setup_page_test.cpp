@@ -395,6 +395,35 @@ class SetupPageTest : public QObject {
     QVERIFY(notices_.notices.isEmpty() && errors_.isEmpty());
   }
 
+  // Monitoring off greys the S-meter choice out and clears it; monitoring on
+  // again brings back the choice the user had made.
+  void SMeterChoiceRememberedWhileMonitoringIsOff_data() {
+    QTest::addColumn<bool>("chosen");
+    QTest::newRow("S-meter checked") << true;
+    QTest::newRow("S-meter unchecked") << false;
+  }
+  void SMeterChoiceRememberedWhileMonitoringIsOff() {
+    QFETCH(bool, chosen);
+    WriteSettings(chosen ? "[Receiver]\nUseADC=1\n" : "[Receiver]\nUseADC=0\n");
+    auto form = Open(2);
+    auto* monitoring = Find<QCheckBox>(*form, "KSMonitoring_CheckBox");
+    auto* use_adc = Find<QCheckBox>(*form, "UseADC_CheckBox");
+    QVERIFY(monitoring->isChecked());
+    QCOMPARE(use_adc->isChecked(), chosen);
+
+    QTest::mouseClick(monitoring, Qt::LeftButton);
+    QVERIFY(!use_adc->isEnabled());
+    QVERIFY(!use_adc->isChecked());
+    QVERIFY(!form->Settings().Checked(Setting::RxUseAdc));
+    QTest::mouseClick(use_adc, Qt::LeftButton);  // greyed out: nothing happens
+    QVERIFY(!use_adc->isChecked());
+
+    QTest::mouseClick(monitoring, Qt::LeftButton);
+    QVERIFY(use_adc->isEnabled());
+    QCOMPARE(use_adc->isChecked(), chosen);
+    QCOMPARE(form->Settings().Checked(Setting::RxUseAdc), chosen);
+  }
+
   // A change of the settings shows in the controls (the remote control and the
   // protocol dialog change them too).
   void SettingsChangesShow() {
