@@ -142,12 +142,21 @@ class ScanWindowTest : public QObject {
         if (!ok)
           fail.append(QStringLiteral("step %1: %2").arg(step).arg(what));
       };
-      const auto note = [&] { dialogs.append({shown, sim.View().reception.frequency_hz}); };
+      // A channel tuned inside the pause is not waited for: note what it
+      // receives once its loops have locked.
+      const auto note = [&] {
+        const std::optional<std::int64_t> received = sim.View().reception.frequency_hz;
+        if (!received)
+          return false;
+        dialogs.append({shown, received});
+        return true;
+      };
       switch (step) {
         case 0:
           if (dialog == nullptr || shown != QStringLiteral("145.500.000 МГц"))
             return;
-          note();
+          if (!note())
+            return;
           check(Child<QPlainTextEdit>(dialog, "FComment_Memo")->toPlainText() ==
                     QStringLiteral("Вызывной канал"),
                 "description");
@@ -181,7 +190,8 @@ class ScanWindowTest : public QObject {
         case 2:
           if (shown != QStringLiteral("145.512.500 МГц"))
             return;
-          note();
+          if (!note())
+            return;
           check(Child<QPlainTextEdit>(dialog, "FComment_Memo")->toPlainText().isEmpty(),
                 "no description");
           check(!Child<QCheckBox>(dialog, "Known_CheckBox")->isChecked(), "flags cleared");
@@ -200,14 +210,16 @@ class ScanWindowTest : public QObject {
           // clear, and the quiet channel counts down by itself.
           if (!Child<QCheckBox>(dialog, "Known_CheckBox")->isChecked())
             return;
-          note();
+          if (!note())
+            return;
           check(!Child<QCheckBox>(dialog, "SaveFComment_CheckBox")->isChecked(), "save box");
           step = 4;
           break;
         case 4:
           if (shown != QStringLiteral("145.600.000 МГц"))
             return;
-          note();
+          if (!note())
+            return;
           check(!Child<QCheckBox>(dialog, "IgnoreNow_CheckBox")->isChecked(),
                 "a new dialog for a new pause");
           Child<QCheckBox>(dialog, "IgnoreNow_CheckBox")->click();
