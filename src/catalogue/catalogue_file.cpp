@@ -153,7 +153,7 @@ QString FormatValue(const FreqInfo& entry) {
   qsizetype lead = 0;
   while (lead < value.size() && value.at(lead) == QLatin1Char(' '))
     ++lead;
-  const QString compact = QLatin1Char('"') + value.mid(lead) + QLatin1Char('"');
+  QString compact = QLatin1Char('"') + value.mid(lead) + QLatin1Char('"');
   if (ParseValue(AsRead(compact)) == wanted)
     return compact;
   return QLatin1Char('"') + value + QLatin1Char('"');

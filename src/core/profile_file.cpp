@@ -65,13 +65,10 @@ void ProfileFile::EnsureLoaded() {
   const TextEncoding::Decoded decoded = TextEncoding::Decode(bytes);
   encoding_ = bytes.isEmpty() ? TextEncoding::Kind::Utf8 : decoded.kind;
   bom_ = decoded.bom;
-  if (decoded.text.contains(QLatin1String("\r\n"))) {
-    eol_ = QStringLiteral("\r\n");
-  } else if (decoded.text.contains(QLatin1Char('\n'))) {
-    eol_ = QStringLiteral("\n");
-  } else {
-    eol_ = QStringLiteral("\r\n");
-  }
+  // Keep the line ends the file already uses; a new file gets CR LF.
+  const bool lf_only =
+      !decoded.text.contains(QLatin1String("\r\n")) && decoded.text.contains(QLatin1Char('\n'));
+  eol_ = lf_only ? QStringLiteral("\n") : QStringLiteral("\r\n");
   Parse(decoded.text);
   loaded_ = true;
   stamp_size_ = size;

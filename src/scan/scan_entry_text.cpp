@@ -31,7 +31,7 @@ QString Fixed(double x, int decimals, QChar separator) {
 }  // namespace
 
 QString PlainGeneral(double x, int precision, QChar separator) {
-  const QString general = number_text::FormatGeneral(x, precision, separator);
+  QString general = number_text::FormatGeneral(x, precision, separator);
   const qsizetype e = general.indexOf(QLatin1Char('E'));
   if (!std::isfinite(x) || e < 0)
     return general;
