@@ -115,7 +115,7 @@ struct TimedClock : ScanClock {
 };
 
 QString QuietBand(QTemporaryDir& dir) {
-  const QString path = dir.filePath(QStringLiteral("band.txt"));
+  QString path = dir.filePath(QStringLiteral("band.txt"));
   QFile file(path);
   file.open(QIODevice::WriteOnly | QIODevice::Truncate);
   file.write("# nothing on the air\n");

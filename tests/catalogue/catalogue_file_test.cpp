@@ -4,6 +4,7 @@
 #include "core/number_text.h"
 #include "core/profile_file.h"
 #include "core/text_encoding.h"
+#include "support/file_bytes.h"
 #include "support/recording_notices.h"
 #include "support/test_registry.h"
 
@@ -20,18 +21,8 @@ class CatalogueFileTest : public QObject {
   int files_ = 0;
 
   QString NewPath() { return dir_.filePath(QStringLiteral("channels%1.ini").arg(++files_)); }
-  QString Write(const QByteArray& bytes) {
-    const QString path = NewPath();
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-    return path;
-  }
-  static QByteArray Read(const QString& path) {
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-  }
+  QString Write(const QByteArray& bytes) { return WriteFileBytes(NewPath(), bytes); }
+  static QByteArray Read(const QString& path) { return ReadFileBytes(path); }
 
   // One start of the program over a file: the catalogue as it loads.
   struct Session {

@@ -1,6 +1,7 @@
 #include "core/profile_file.h"
 #include "core/file_write_error.h"
 #include "core/text_encoding.h"
+#include "support/file_bytes.h"
 #include "support/test_registry.h"
 
 #include <QDir>
@@ -17,17 +18,10 @@ class ProfileFileTest : public QObject {
 
   QString Write(const QString& name, const QByteArray& bytes) {
     const QString path = dir_.filePath(name);
-    QFile file(path);
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    file.write(bytes);
-    return path;
+    QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    return WriteFileBytes(path, bytes);
   }
-  static QByteArray Read(const QString& path) {
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-  }
+  static QByteArray Read(const QString& path) { return ReadFileBytes(path); }
 
  private slots:
   void WindowsReadingRules() {

@@ -1,6 +1,7 @@
 #include "core/settings_store.h"
 #include "core/profile_file.h"
 #include "core/receiver_settings.h"
+#include "support/file_bytes.h"
 #include "support/test_registry.h"
 
 #include <QFile>
@@ -14,17 +15,9 @@ class SettingsStoreTest : public QObject {
   int counter_ = 0;
 
   QString Write(const QByteArray& bytes) {
-    const QString path = dir_.filePath(QStringLiteral("s%1.ini").arg(++counter_));
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-    return path;
+    return WriteFileBytes(dir_.filePath(QStringLiteral("s%1.ini").arg(++counter_)), bytes);
   }
-  static QByteArray Read(const QString& path) {
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-  }
+  static QByteArray Read(const QString& path) { return ReadFileBytes(path); }
 
  private slots:
   void DefaultsWithoutFile() {

@@ -1,5 +1,6 @@
 #include "remote/remote_settings.h"
 #include "core/profile_file.h"
+#include "support/file_bytes.h"
 #include "support/test_registry.h"
 
 #include <QFile>
@@ -12,12 +13,7 @@ class RemoteSettingsTest : public QObject {
   QTemporaryDir dir_;
 
   QString WriteFile(const QByteArray& text) {
-    const QString path = dir_.filePath(QStringLiteral("vexa.ini"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-      return QString();
-    file.write(text);
-    return path;
+    return WriteFileBytes(dir_.filePath(QStringLiteral("vexa.ini")), text);
   }
 
  private slots:

@@ -180,6 +180,7 @@ class RigctlServerTest : public QObject {
 
   void HundredClientsAtOnce() {
     std::vector<std::unique_ptr<Peer>> peers;
+    peers.reserve(100);
     for (int i = 0; i < 100; ++i)
       peers.push_back(std::make_unique<Peer>(Port()));
     for (auto& peer : peers)

@@ -1,6 +1,7 @@
 #include "scan/scan_list_file.h"
 #include "core/file_read_error.h"
 #include "core/file_write_error.h"
+#include "support/file_bytes.h"
 #include "support/test_registry.h"
 
 #include <QFile>
@@ -15,17 +16,9 @@ class ScanListFileTest : public QObject {
   QTemporaryDir dir_;
 
   QString Store(const QString& name, const QByteArray& bytes) {
-    const QString path = dir_.filePath(name);
-    QFile file(path);
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    file.write(bytes);
-    return path;
+    return WriteFileBytes(dir_.filePath(name), bytes);
   }
-  static QByteArray Load(const QString& path) {
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-  }
+  static QByteArray Load(const QString& path) { return ReadFileBytes(path); }
 
  private slots:
   void Read_data() {

@@ -1,6 +1,7 @@
 #include "sim/sim_settings.h"
 #include "core/profile_file.h"
 #include "core/receiver_settings.h"
+#include "support/file_bytes.h"
 #include "support/test_registry.h"
 
 #include <QFile>
@@ -13,11 +14,7 @@ class SimSettingsTest : public QObject {
   QTemporaryDir dir_;
 
   QString Write(const QString& name, const QByteArray& bytes) {
-    const QString path = dir_.filePath(name);
-    QFile file(path);
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    file.write(bytes);
-    return path;
+    return WriteFileBytes(dir_.filePath(name), bytes);
   }
 
  private slots:

@@ -1,6 +1,7 @@
 #include "tuning/setup_checks.h"
 #include "core/conversion_error.h"
 #include "core/profile_file.h"
+#include "support/file_bytes.h"
 #include "support/recording_notices.h"
 #include "support/test_registry.h"
 
@@ -14,11 +15,7 @@ class SetupChecksTest : public QObject {
   QTemporaryDir dir_;
 
   QString Write(const QByteArray& text) {
-    const QString path = dir_.filePath(QStringLiteral("checks.ini"));
-    QFile file(path);
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    file.write(text);
-    return path;
+    return WriteFileBytes(dir_.filePath(QStringLiteral("checks.ini")), text);
   }
 
  private slots:

@@ -24,7 +24,7 @@ void Fill(TFreqInputForm* form, const char* name, const QString& text) {
 // Fills the three fields (an empty text leaves a field empty) and presses
 // Enter; then, if the dialog is still open, runs `then`.
 Answer Submit(const QString& lower, const QString& upper, const QString& step,
-              std::function<void(TFreqInputForm*)> then = {}) {
+              const std::function<void(TFreqInputForm*)>& then = {}) {
   return [=](TFreqInputForm* form) {
     if (form->findChild<QLineEdit*>(QStringLiteral("Edit1"))->isVisible()) {
       Fill(form, "Edit1", lower);
@@ -53,7 +53,7 @@ class FreqInputFormTest : public QObject {
     bool cancelled;
     double a, b, c;
   };
-  Outcome Range(QChar separator, Answer answer) {
+  Outcome Range(QChar separator, const Answer& answer) {
     FrequencyLimits limits(settings_, notices_, separator);
     TFreqInputForm form(nullptr, limits, notices_, separator);
     DialogAnswerer<TFreqInputForm> answerer({answer});
