@@ -5,6 +5,7 @@
 #include "core/notices.h"
 #include "core/number_text.h"
 #include "core/profile_file.h"
+#include "silent_notices.h"
 
 #include <QTemporaryDir>
 
@@ -13,21 +14,6 @@
 namespace {
 
 constexpr int kEntries = 100000;
-
-class SilentNotices : public Notices {
- public:
-  void ShowNotice(int, const QString&) override {}
-  void ShowStatusMessage(const QString&) override {}
-  void SetPanelText(int, const QString&) override {}
-  void MessageBeep(int) override {}
-  bool Confirm(const QString&) override { return false; }
-  QString AskOpenFileName(const QString&, const QString&, const QString&) override {
-    return QString();
-  }
-  QString AskSaveFileName(const QString&, const QString&, const QString&, const QString&) override {
-    return QString();
-  }
-};
 
 std::uint32_t HzOf(int i) {
   return 30000000u + static_cast<std::uint32_t>(i) * 8300u;

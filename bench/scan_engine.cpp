@@ -21,7 +21,9 @@
 #include "scan/scan_hardware.h"
 #include "scan/scan_receiver.h"
 #include "scan/scan_skip_adapter.h"
+#include "silent_notices.h"
 #include "sim/sim_receiver.h"
+#include "support/sim_wiring.h"
 #include "tuning/tuner.h"
 #include "ui/freq_form.h"
 #include "ui/scan.h"
@@ -49,20 +51,6 @@ constexpr std::uint32_t kStart = 146000000;
 constexpr std::uint32_t kStep = 12500;
 constexpr int kChannels = 1000;
 constexpr std::uint32_t kStop = kStart + (kChannels - 1) * kStep;
-
-struct SilentNotices : Notices {
-  void ShowNotice(int, const QString& text) override {
-    std::fprintf(stderr, "notice: %s\n", qPrintable(text));
-  }
-  void ShowStatusMessage(const QString&) override {}
-  void SetPanelText(int, const QString&) override {}
-  void MessageBeep(int) override {}
-  bool Confirm(const QString&) override { return false; }
-  QString AskOpenFileName(const QString&, const QString&, const QString&) override { return {}; }
-  QString AskSaveFileName(const QString&, const QString&, const QString&, const QString&) override {
-    return {};
-  }
-};
 
 // A scan window that shows nothing and stops the scan when a pass begins.
 struct NullDisplay : ScanDisplay {
@@ -126,16 +114,7 @@ QString QuietBand(QTemporaryDir& dir) {
 // delay position 0 with the multiplier "1".
 struct Chain {
   Chain() : sim(Sim(dir), time), lines(sim, settings, time, notices) {
-    const SimSettings& s = sim.Settings();
-    settings.SetChoice(Setting::KsScl, s.scl);
-    settings.SetChoice(Setting::KsSdaIn, s.sda_in);
-    settings.SetChoice(Setting::KsSdaOut, s.sda_out);
-    settings.SetChoice(Setting::LcCe, s.ce);
-    settings.SetChoice(Setting::LcCl, s.cl);
-    settings.SetChoice(Setting::LcDi, s.di);
-    settings.SetChoice(Setting::LcDo, s.do_line);
-    settings.SetChoice(Setting::RxCd, s.cd);
-    settings.SetChoice(Setting::RxMute, s.mute);
+    WireAsSimulated(settings, sim.Settings());
     settings.SetChoice(Setting::RxHwDelay, 0);
     settings.SetChoice(Setting::RxHwDelayMul, 0);
     lines.WaitMs(1);

@@ -9,6 +9,7 @@
 #include "core/port_lines.h"
 #include "core/receiver_settings.h"
 #include "core/system_time_base.h"
+#include "silent_notices.h"
 #include "sim/sim_receiver.h"
 #include "sim/sim_settings.h"
 #include "tuning/tuner.h"
@@ -16,19 +17,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-class SilentNotices : public Notices {
- public:
-  void ShowNotice(int, const QString&) override {}
-  void ShowStatusMessage(const QString&) override {}
-  void SetPanelText(int, const QString&) override {}
-  void MessageBeep(int) override {}
-  bool Confirm(const QString&) override { return false; }
-  QString AskOpenFileName(const QString&, const QString&, const QString&) override { return {}; }
-  QString AskSaveFileName(const QString&, const QString&, const QString&, const QString&) override {
-    return {};
-  }
-};
 
 // Counts what goes over the port, passing it on to the simulated receiver.
 class CountingPort : public PortAccess {

@@ -17,6 +17,7 @@
 #include "sim/sim_receiver.h"
 #include "support/fake_time_base.h"
 #include "support/recording_notices.h"
+#include "support/sim_wiring.h"
 #include "tuning/tuner.h"
 
 #include <QFile>
@@ -175,15 +176,7 @@ struct EngineRig {
         skip(ignore, {[this] { return not_use_ignore_list; }, [this] { return ignore_known; },
                       [this] { return not_use_ignore_flag; }}),
         engine(receiver, clock, skip, display, catalogue, state, settings, notices, separator) {
-    settings.SetChoice(Setting::KsScl, sim_settings.scl);
-    settings.SetChoice(Setting::KsSdaIn, sim_settings.sda_in);
-    settings.SetChoice(Setting::KsSdaOut, sim_settings.sda_out);
-    settings.SetChoice(Setting::LcCe, sim_settings.ce);
-    settings.SetChoice(Setting::LcCl, sim_settings.cl);
-    settings.SetChoice(Setting::LcDi, sim_settings.di);
-    settings.SetChoice(Setting::LcDo, sim_settings.do_line);
-    settings.SetChoice(Setting::RxCd, sim_settings.cd);
-    settings.SetChoice(Setting::RxMute, sim_settings.mute);
+    WireAsSimulated(settings, sim_settings);
     settings.SetChoice(Setting::RxHwDelay, 0);
     settings.SetChoice(Setting::RxHwDelayMul, 0);
     display.state = &state;

@@ -6,6 +6,7 @@
 #include "sim/sim_settings.h"
 #include "support/fake_time_base.h"
 #include "support/recording_notices.h"
+#include "support/sim_wiring.h"
 #include "support/wire_master.h"
 
 #include <QString>
@@ -17,15 +18,7 @@
 struct SimRig {
   explicit SimRig(const SimSettings& sim_settings = SimSettings())
       : sim(sim_settings, time), lines(sim, settings, time, notices), wire(lines, settings) {
-    settings.SetChoice(Setting::KsScl, sim_settings.scl);
-    settings.SetChoice(Setting::KsSdaIn, sim_settings.sda_in);
-    settings.SetChoice(Setting::KsSdaOut, sim_settings.sda_out);
-    settings.SetChoice(Setting::LcCe, sim_settings.ce);
-    settings.SetChoice(Setting::LcCl, sim_settings.cl);
-    settings.SetChoice(Setting::LcDi, sim_settings.di);
-    settings.SetChoice(Setting::LcDo, sim_settings.do_line);
-    settings.SetChoice(Setting::RxCd, sim_settings.cd);
-    settings.SetChoice(Setting::RxMute, sim_settings.mute);
+    WireAsSimulated(settings, sim_settings);
   }
 
   void Wait(int ms) { time.now_us += static_cast<std::int64_t>(ms) * 1000; }
