@@ -1,8 +1,7 @@
 #include "ui/control_page.h"
 #include "catalogue/catalogue.h"
 #include "core/number_text.h"
-#include "support/fake_time_base.h"
-#include "support/recording_notices.h"
+#include "support/program_sandbox.h"
 #include "support/test_registry.h"
 #include "ui/mask_edit.h"
 #include "ui/vexa_application.h"
@@ -15,18 +14,14 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
 class ControlPageTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<QTemporaryDir> dir_;
-  RecordingNotices notices_;
-  FakeTimeBase time_;
+  std::unique_ptr<ProgramSandbox> box_;
   std::unique_ptr<TForm1> form_;
-  QStringList errors_;
 
   MaskEdit* Field() { return form_->findChild<MaskEdit*>(QStringLiteral("Freq_MaskEdit")); }
   QComboBox* Step() { return form_->findChild<QComboBox*>(QStringLiteral("Step_ComboBox")); }
@@ -47,22 +42,14 @@ class ControlPageTest : public QObject {
 
  private slots:
   void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    qputenv("VEXA_CONFIG_DIR", dir_->path().toUtf8());
-    notices_.Clear();
-    errors_.clear();
-    qobject_cast<VexaApplication*>(QCoreApplication::instance())
-        ->SetErrorHandler([this](const QString& m) { errors_.append(m); });
-    TForm1::Environment environment;
-    environment.modal = &notices_;
-    environment.time = &time_;
-    form_ = std::make_unique<TForm1>(environment);
+    box_ = std::make_unique<ProgramSandbox>();
+    form_ = box_->Make();
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
   }
   void cleanup() {
     form_.reset();
-    qobject_cast<VexaApplication*>(QCoreApplication::instance())->SetErrorHandler(nullptr);
+    box_.reset();
   }
 
   void ShowsTheCurrentFrequency() {
@@ -80,24 +67,24 @@ class ControlPageTest : public QObject {
     const std::uint32_t before = Current();
     Type(QStringLiteral("039999999"));
     QTest::mouseClick(Child<QPushButton>("SetFreq_Button"), Qt::LeftButton);
-    QCOMPARE(notices_.notices.size(), 1);
-    QCOMPARE(notices_.notices[0].first, 2);
+    QCOMPARE(box_->notices.notices.size(), 1);
+    QCOMPARE(box_->notices.notices[0].first, 2);
     const QString sep = number_text::SystemSeparator();
-    QVERIFY(notices_.notices[0].second.startsWith(
+    QVERIFY(box_->notices.notices[0].second.startsWith(
         QStringLiteral("Внимание, введена недопустимая частота 39") + sep +
         QStringLiteral("999999 МГц!\n")));
     QCOMPARE(Current(), before);
     // Tested before stepping: the step buttons show the same box.
     QTest::mouseClick(Child<QToolButton>("FreqUp_BitBtn"), Qt::LeftButton);
-    QCOMPARE(notices_.notices.size(), 2);
+    QCOMPARE(box_->notices.notices.size(), 2);
     QCOMPARE(Current(), before);
   }
 
   void StepPastALimitBeeps() {
     Type(QStringLiteral("899990000"));
     QTest::mouseClick(Child<QToolButton>("FreqUp_BitBtn"), Qt::LeftButton);
-    QCOMPARE(notices_.beeps, QList<int>{0x40});
-    QVERIFY(notices_.notices.isEmpty());
+    QCOMPARE(box_->notices.beeps, QList<int>{0x40});
+    QVERIFY(box_->notices.notices.isEmpty());
     QCOMPARE(
         form_->MessageLabel()->text(),
         QStringLiteral("Достигнут предел допустимой частоты, указанный в настройках программы!"));
@@ -133,13 +120,13 @@ class ControlPageTest : public QObject {
     QTest::mouseClick(Child<QToolButton>("FreqUp_BitBtn"), Qt::LeftButton);
     if (valid) {
       QCOMPARE(Current(), expected);
-      QVERIFY(errors_.isEmpty());
+      QVERIFY(box_->errors.isEmpty());
     } else {
       QCOMPARE(Current(), 150000000u);
-      QCOMPARE(errors_.size(), 1);
+      QCOMPARE(box_->errors.size(), 1);
       // A bad step fails a plain set too.
       QTest::mouseClick(Child<QPushButton>("SetFreq_Button"), Qt::LeftButton);
-      QCOMPARE(errors_.size(), 2);
+      QCOMPARE(box_->errors.size(), 2);
       QCOMPARE(Current(), 150000000u);
     }
   }
@@ -156,7 +143,7 @@ class ControlPageTest : public QObject {
     Field()->setFocus();
     Field()->clear();
     QTest::keyRelease(Field(), Qt::Key_Return);
-    QCOMPARE(errors_.size(), 1);
+    QCOMPARE(box_->errors.size(), 1);
     QCOMPARE(Current(), 150000000u);
   }
 

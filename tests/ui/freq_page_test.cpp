@@ -3,9 +3,8 @@
 #include "core/number_text.h"
 #include "sim/sim_receiver.h"
 #include "support/dialog_answerer.h"
-#include "support/fake_time_base.h"
 #include "support/input_form_answers.h"
-#include "support/recording_notices.h"
+#include "support/program_sandbox.h"
 #include "support/test_registry.h"
 #include "ui/control_page.h"
 #include "ui/image_list.h"
@@ -23,7 +22,6 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
@@ -103,25 +101,17 @@ class PaintCounter : public QObject {
 class FreqPageTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<QTemporaryDir> dir_;
-  RecordingNotices notices_;
-  FakeTimeBase time_;
+  std::unique_ptr<ProgramSandbox> box_;
   std::unique_ptr<TForm1> form_;
 
-  QString ChannelsPath() const { return dir_->filePath(QStringLiteral("channels.ini")); }
+  QString ChannelsPath() const { return box_->Path(QStringLiteral("channels.ini")); }
 
   // Starts the program with `channels` as its catalogue file (no file when
   // empty); on the system clock when `real_clock` is set.
   void Start(const QByteArray& channels = QByteArray(), bool real_clock = false) {
-    if (!channels.isEmpty()) {
-      QFile file(ChannelsPath());
-      QVERIFY(file.open(QIODevice::WriteOnly));
-      file.write(channels);
-    }
-    TForm1::Environment environment;
-    environment.modal = &notices_;
-    environment.time = real_clock ? nullptr : &time_;
-    form_ = std::make_unique<TForm1>(environment);
+    if (!channels.isEmpty())
+      QVERIFY(box_->Write(QStringLiteral("channels.ini"), channels));
+    form_ = box_->Make(real_clock);
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
   }
@@ -178,18 +168,16 @@ class FreqPageTest : public QObject {
   SimReceiver& Sim() { return dynamic_cast<SimReceiver&>(form_->Port()); }
   // What the receiver receives once both loops have had time to lock.
   std::int64_t Received() {
-    time_.now_us += 50000;
+    box_->time.now_us += 50000;
     return Sim().View().reception.frequency_hz.value_or(-1);
   }
 
  private slots:
-  void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    qputenv("VEXA_CONFIG_DIR", dir_->path().toUtf8());
-    notices_.Clear();
-    notices_.confirm_answers.clear();
+  void init() { box_ = std::make_unique<ProgramSandbox>(); }
+  void cleanup() {
+    form_.reset();
+    box_.reset();
   }
-  void cleanup() { form_.reset(); }
 
   void LooksAsDesigned() {
     Start();
@@ -226,9 +214,9 @@ class FreqPageTest : public QObject {
     for (int column = 0; column < 4; ++column)
       QCOMPARE(Colours(drawn, Cell(0, column)).size(), 1);
 
-    notices_.confirm_answers = {true};
+    box_->notices.confirm_answers = {true};
     QTest::mouseClick(Child<QToolButton>("DelRow_SpeedButton"), Qt::LeftButton);
-    QVERIFY(notices_.confirmations.isEmpty());
+    QVERIFY(box_->notices.confirmations.isEmpty());
 
     const SimView before = Sim().View();
     DialogAnswerer<TInputForm> answerer({});
@@ -240,7 +228,7 @@ class FreqPageTest : public QObject {
     QCOMPARE(Sim().View().selector.writes, before.selector.writes);
     QCOMPARE(TheCatalogue().Size(), 0);
     QCOMPARE(Rows(), 1);
-    QVERIFY(notices_.notices.isEmpty());
+    QVERIFY(box_->notices.notices.isEmpty());
   }
 
   void Add_data() {
@@ -294,8 +282,8 @@ class FreqPageTest : public QObject {
     QCOMPARE(captions.value(0), QStringLiteral("Новая частота/Введите частоту в МГц/"));
     if (typed.size() > 1)
       QCOMPARE(captions.value(1), QStringLiteral("Комментарий/Введите комментарий к частоте/"));
-    QCOMPARE(notices_.NoticeTexts(), warnings);
-    for (const auto& notice : notices_.notices)
+    QCOMPARE(box_->notices.NoticeTexts(), warnings);
+    for (const auto& notice : box_->notices.notices)
       QCOMPARE(notice.first, int(Notices::kWarning));
     QCOMPARE(Frequencies(), frequencies);
     QCOMPARE(Rows(), frequencies.size());
@@ -403,7 +391,7 @@ class FreqPageTest : public QObject {
       QCOMPARE(entry->Known, 0);
       QCOMPARE(entry->Ignore, 0);
     }
-    QVERIFY(notices_.notices.isEmpty());
+    QVERIFY(box_->notices.notices.isEmpty());
   }
 
   void CurrentRowIsGreenAndMarksAreDrawn() {
@@ -511,9 +499,9 @@ class FreqPageTest : public QObject {
     Start(channels);
     ShowPage();
     Click(row, 3);
-    notices_.confirm_answers = {yes};
+    box_->notices.confirm_answers = {yes};
     QTest::mouseClick(Child<QToolButton>("DelRow_SpeedButton"), Qt::LeftButton);
-    QCOMPARE(notices_.confirmations,
+    QCOMPARE(box_->notices.confirmations,
              QStringList{Mhz(asked) + QStringLiteral(" МГц\nУдалить запись?")});
     QCOMPARE(Frequencies(), frequencies);
     QCOMPARE(Rows(), std::max<int>(1, frequencies.size()));
@@ -603,7 +591,7 @@ class FreqPageTest : public QObject {
     QVERIFY(ShowsPicture(drawn, Cell(1, 2), images.Pixmap(ImageList::kCross).toImage(), 1, 0));
 
     Click(2, 0);
-    notices_.confirm_answers = {true};
+    box_->notices.confirm_answers = {true};
     QTest::mouseClick(Child<QToolButton>("DelRow_SpeedButton"), Qt::LeftButton);
     QCOMPARE(Frequencies(), (QList<double>{145.5, 146.2, 150.0}));
 
@@ -611,7 +599,7 @@ class FreqPageTest : public QObject {
       QTest::mouseClick(Child<QCheckBox>("FreqListSave_CheckBox"), Qt::LeftButton);
     form_->close();
     form_.reset();
-    QVERIFY(notices_.notices.isEmpty());
+    QVERIFY(box_->notices.notices.isEmpty());
 
     QFile file(ChannelsPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -667,7 +655,7 @@ class FreqPageTest : public QObject {
     measure("double click on a frequency", [&] { DoubleClick(row, 0); });
     QCOMPARE(form_->Settings().CurrentFrequency(), 199975000u);
     QTRY_COMPARE(Sim().View().reception.frequency_hz.value_or(-1), std::int64_t(199975000));
-    notices_.confirm_answers = {true};
+    box_->notices.confirm_answers = {true};
     measure("delete",
             [&] { QTest::mouseClick(Child<QToolButton>("DelRow_SpeedButton"), Qt::LeftButton); });
     QCOMPARE(TheCatalogue().Size(), kEntries - 1);

@@ -1,6 +1,5 @@
 #include "ui/ks_protocol_form.h"
-#include "support/fake_time_base.h"
-#include "support/recording_notices.h"
+#include "support/program_sandbox.h"
 #include "support/test_registry.h"
 #include "ui/setup_page.h"
 #include "ui/vexa_main.h"
@@ -13,7 +12,6 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -22,19 +20,12 @@
 class KsProtocolFormTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<QTemporaryDir> dir_;
-  RecordingNotices notices_;
-  FakeTimeBase time_;
+  std::unique_ptr<ProgramSandbox> box_;
 
   std::unique_ptr<TForm1> Open(const QByteArray& settings) {
-    QFile file(dir_->filePath(QStringLiteral("test_ui.ini")));
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    file.write(settings);
-    file.close();
-    TForm1::Environment environment;
-    environment.modal = &notices_;
-    environment.time = &time_;
-    auto form = std::make_unique<TForm1>(environment);
+    if (!box_->WriteSettings(settings))
+      qFatal("the settings file cannot be written");
+    auto form = box_->Make();
     form->Timer1().stop();
     form->show();
     QTabBar* bar = form->MainPageControl().tabBar();
@@ -69,11 +60,7 @@ class KsProtocolFormTest : public QObject {
   }
 
  private slots:
-  void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    qputenv("VEXA_CONFIG_DIR", dir_->path().toUtf8());
-    notices_.Clear();
-  }
+  void init() { box_ = std::make_unique<ProgramSandbox>(); }
 
   void Layout() {
     ReceiverSettings settings;
@@ -172,9 +159,7 @@ class KsProtocolFormTest : public QObject {
     QCOMPARE(settings.Byte(Setting::KsBsbHigh), 0x84);
 
     form->close();
-    QFile file(dir_->filePath(QStringLiteral("test_ui.ini")));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray text = file.readAll();
+    const QByteArray text = box_->ReadSettings();
     QVERIFY(text.contains("CB=70\n") && text.contains("BSB_Low=0\n") &&
             text.contains("BSB_High=132\n"));
   }

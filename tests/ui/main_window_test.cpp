@@ -1,7 +1,6 @@
 #include "core/conversion_error.h"
 #include "core/profile_file.h"
-#include "support/fake_time_base.h"
-#include "support/recording_notices.h"
+#include "support/program_sandbox.h"
 #include "support/test_registry.h"
 #include "ui/status_panels.h"
 #include "ui/vexa_application.h"
@@ -11,45 +10,19 @@
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 class MainWindowTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<QTemporaryDir> dir_;
-  RecordingNotices notices_;
-  FakeTimeBase time_;
-
-  // The executable's name with ".ini", in VEXA_CONFIG_DIR.
-  QString SettingsPath() const { return dir_->filePath(QStringLiteral("test_ui.ini")); }
-  void WriteSettings(const QByteArray& text) {
-    QFile file(SettingsPath());
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text);
-  }
-  QByteArray ReadSettings() const {
-    QFile file(SettingsPath());
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-  }
-  std::unique_ptr<TForm1> Make() {
-    TForm1::Environment environment;
-    environment.modal = &notices_;
-    environment.time = &time_;
-    return std::make_unique<TForm1>(environment);
-  }
+  std::unique_ptr<ProgramSandbox> box_;
 
  private slots:
-  void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    qputenv("VEXA_CONFIG_DIR", dir_->path().toUtf8());
-    notices_.Clear();
-  }
+  void init() { box_ = std::make_unique<ProgramSandbox>(); }
 
   void WindowAsTheUserSeesIt() {
-    auto form = Make();
+    auto form = box_->Make();
     form->show();
     QCOMPARE(form->windowTitle(),
              QStringLiteral("Программа управления приемником на базе СК ТВ и LC72131"));
@@ -74,7 +47,7 @@ class MainWindowTest : public QObject {
   }
 
   void MessageLine() {
-    auto form = Make();
+    auto form = box_->Make();
     form->ShowStatusMessage(QString());
     QVERIFY(form->MessageImage() == nullptr && form->MessageLabel() == nullptr);
     form->ShowStatusMessage(QStringLiteral("первое"));
@@ -112,7 +85,7 @@ class MainWindowTest : public QObject {
     QFETCH(int, x);
     QFETCH(bool, muted);
     QFETCH(QString, hint);
-    auto form = Make();
+    auto form = box_->Make();
     StatusPanels& bar = form->StatusBar();
     QCOMPARE(bar.toolTip(), QStringLiteral("-"));
     form->State().Muted = muted;
@@ -133,15 +106,16 @@ class MainWindowTest : public QObject {
     QFETCH(int, top);
     QFETCH(int, x);
     QFETCH(int, y);
-    WriteSettings(QStringLiteral("[Window]\nLeft=%1\nTop=%2\n").arg(left).arg(top).toUtf8());
-    auto form = Make();
+    QVERIFY(box_->WriteSettings(
+        QStringLiteral("[Window]\nLeft=%1\nTop=%2\n").arg(left).arg(top).toUtf8()));
+    auto form = box_->Make();
     form->show();
     QCOMPARE(form->pos(), QPoint(x, y));
   }
 
   void EdgesAtTheLimitStayWhereTheyAre() {
-    WriteSettings("[Window]\nLeft=600\nTop=450\n");
-    auto form = Make();
+    QVERIFY(box_->WriteSettings("[Window]\nLeft=600\nTop=450\n"));
+    auto form = box_->Make();
     form->show();
     QVERIFY(form->x() != 600);
     QVERIFY(form->y() != 450);
@@ -150,12 +124,12 @@ class MainWindowTest : public QObject {
   // Closing writes every key of the table, keeps what it does not know, and
   // leaves NoKS as the file had it.
   void ShutDownWritesEverySetting() {
-    WriteSettings("[Receiver]\nNoKS=1\nIF2=-10700\n[Mine]\nkey=value\n");
-    auto form = Make();
+    QVERIFY(box_->WriteSettings("[Receiver]\nNoKS=1\nIF2=-10700\n[Mine]\nkey=value\n"));
+    auto form = box_->Make();
     form->Settings().SetChoice(Setting::KsScl, 5);
     form->close();
-    const QByteArray text = ReadSettings();
-    ProfileFile file(SettingsPath());
+    const QByteArray text = box_->ReadSettings();
+    ProfileFile file(box_->SettingsPath());
     for (int i = 0; i < ReceiverSettings::kCount; ++i) {
       const SettingInfo& info = ReceiverSettings::Info(static_cast<Setting>(i));
       QVERIFY2(file.KeyExists(info.section, info.key), info.key);
@@ -166,47 +140,42 @@ class MainWindowTest : public QObject {
     QCOMPARE(file.ReadString("Mine", "key", QString()), QStringLiteral("value"));
     QVERIFY(file.KeyExists("Window", "Left") && file.KeyExists("Window", "Top"));
     QCOMPARE(file.ReadString("Port", "Backend", QString()), QStringLiteral("sim"));
-    QVERIFY(notices_.notices.isEmpty());
+    QVERIFY(box_->notices.notices.isEmpty());
   }
 
   void FieldWithoutNumberIsNamedAndTheRestSaved() {
-    WriteSettings("[Receiver]\nIF2=-10700\n");
-    auto form = Make();
+    QVERIFY(box_->WriteSettings("[Receiver]\nIF2=-10700\n"));
+    auto form = box_->Make();
     form->Settings().SetText(Setting::RxIf2, QStringLiteral("-"));
     form->Settings().SetChoice(Setting::RxHwDelay, 7);
     form->close();
-    QCOMPARE(notices_.notices.size(), 1);
-    QCOMPARE(notices_.notices[0].first, 1);
-    QVERIFY(notices_.notices[0].second.contains(QStringLiteral("ПЧ2")));
-    ProfileFile file(SettingsPath());
+    QCOMPARE(box_->notices.notices.size(), 1);
+    QCOMPARE(box_->notices.notices[0].first, 1);
+    QVERIFY(box_->notices.notices[0].second.contains(QStringLiteral("ПЧ2")));
+    ProfileFile file(box_->SettingsPath());
     QCOMPARE(file.ReadInteger("Receiver", "IF2", 0), -10700);
     QCOMPARE(file.ReadInteger("Receiver", "HWDelay", 0), 7);
   }
 
   void RefusedSettingsFileIsReported() {
     const QByteArray before = "[RX]\nFrequency=145500000\n";
-    WriteSettings(before);
-    QFile::setPermissions(SettingsPath(), QFile::ReadOwner);
-    auto form = Make();
+    QVERIFY(box_->WriteSettings(before));
+    QFile::setPermissions(box_->SettingsPath(), QFile::ReadOwner);
+    auto form = box_->Make();
     form->close();
-    QCOMPARE(notices_.notices.size(), 1);
-    QCOMPARE(notices_.notices[0].first, 2);
-    QVERIFY(notices_.notices[0].second.contains(SettingsPath()));
-    QCOMPARE(ReadSettings(), before);
+    QCOMPARE(box_->notices.notices.size(), 1);
+    QCOMPARE(box_->notices.notices[0].first, 2);
+    QVERIFY(box_->notices.notices[0].second.contains(box_->SettingsPath()));
+    QCOMPARE(box_->ReadSettings(), before);
   }
 
   void UncaughtConversionFailureReachesTheErrorBox() {
-    auto* app = qobject_cast<VexaApplication*>(QCoreApplication::instance());
-    QVERIFY(app != nullptr);
-    QStringList errors;
-    app->SetErrorHandler([&](const QString& message) { errors.append(message); });
     bool after = false;
     QTimer::singleShot(0, [] { throw ConversionError::NotAnInteger(QStringLiteral("-")); });
     QTimer::singleShot(0, [&] { after = true; });
     QTRY_VERIFY(after);  // the program goes on
-    app->SetErrorHandler(nullptr);
-    QCOMPARE(errors.size(), 1);
-    QVERIFY(errors[0].contains(QStringLiteral("«-»")));
+    QCOMPARE(box_->errors.size(), 1);
+    QVERIFY(box_->errors[0].contains(QStringLiteral("«-»")));
   }
 };
 

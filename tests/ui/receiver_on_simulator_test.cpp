@@ -1,6 +1,6 @@
 #include "platform/port_access.h"
 #include "sim/sim_receiver.h"
-#include "support/recording_notices.h"
+#include "support/program_sandbox.h"
 #include "support/test_registry.h"
 #include "ui/mask_edit.h"
 #include "ui/setup_page.h"
@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -26,8 +25,7 @@
 class ReceiverOnSimulatorTest : public QObject {
   Q_OBJECT
 
-  QTemporaryDir dir_;
-  RecordingNotices notices_;
+  std::unique_ptr<ProgramSandbox> box_;
 
   template <typename T>
   static T* Find(TForm1& form, const char* name) {
@@ -44,22 +42,13 @@ class ReceiverOnSimulatorTest : public QObject {
   static QString PanelName(StatusPanels& bar, int panel) {
     return QAccessible::queryAccessibleInterface(&bar)->child(panel)->text(QAccessible::Name);
   }
-  void Write(const QString& name, const QByteArray& text) {
-    QFile file(dir_.filePath(name));
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text);
-  }
 
  private slots:
   void TunedWatchedAndCommented() {
-    QVERIFY(dir_.isValid());
-    qputenv("VEXA_CONFIG_DIR", dir_.path().toUtf8());
-    Write(QStringLiteral("band.txt"), "# one station, always on\n145500000 3\n");
-    Write(QStringLiteral("test_ui.ini"), "[Simulator]\nBand=band.txt\nLockTime=1\n");
-
-    TForm1::Environment environment;
-    environment.modal = &notices_;  // the clock stays the real one
-    auto form = std::make_unique<TForm1>(environment);
+    box_ = std::make_unique<ProgramSandbox>();
+    QVERIFY(box_->Write(QStringLiteral("band.txt"), "# one station, always on\n145500000 3\n"));
+    QVERIFY(box_->WriteSettings("[Simulator]\nBand=band.txt\nLockTime=1\n"));
+    auto form = box_->Make(true);  // on the system clock, as the user runs it
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     auto* sim = dynamic_cast<SimReceiver*>(&form->Port());
@@ -115,8 +104,8 @@ class ReceiverOnSimulatorTest : public QObject {
     QVERIFY(form->close());
     form.reset();
 
-    QVERIFY(notices_.notices.isEmpty());
-    QFile channels(dir_.filePath(QStringLiteral("channels.ini")));
+    QVERIFY(box_->notices.notices.isEmpty());
+    QFile channels(box_->Path(QStringLiteral("channels.ini")));
     QVERIFY(channels.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(channels.readAll());
     QVERIFY2(text.contains(QStringLiteral("[Channels]")), qPrintable(text));

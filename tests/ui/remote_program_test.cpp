@@ -1,6 +1,6 @@
 #include "remote/rigctl_server.h"
 #include "sim/sim_receiver.h"
-#include "support/recording_notices.h"
+#include "support/program_sandbox.h"
 #include "support/test_registry.h"
 #include "ui/control_page.h"
 #include "ui/mask_edit.h"
@@ -11,7 +11,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QTest>
 
 // Hamlib's own client against the whole program on the simulated receiver.
@@ -19,8 +18,7 @@ class RemoteProgramTest : public QObject {
   Q_OBJECT
 
   QString rigctl_;
-  std::unique_ptr<QTemporaryDir> dir_;
-  RecordingNotices notices_;
+  std::unique_ptr<ProgramSandbox> box_;
   std::unique_ptr<TForm1> form_;
   quint16 port_ = 0;
 
@@ -52,32 +50,25 @@ class RemoteProgramTest : public QObject {
   }
 
   void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    qputenv("VEXA_CONFIG_DIR", dir_->path().toUtf8());
+    box_ = std::make_unique<ProgramSandbox>();
     {
       QTcpServer probe;  // a free port for the program's server
       QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
       port_ = probe.serverPort();
     }
-    QFile band(dir_->filePath(QStringLiteral("band.txt")));
-    QVERIFY(band.open(QIODevice::WriteOnly));
-    band.write("145500000 3\n");
-    band.close();
-    QFile settings(dir_->filePath(QStringLiteral("test_ui.ini")));
-    QVERIFY(settings.open(QIODevice::WriteOnly));
-    settings.write(QStringLiteral("[Remote]\nEnabled=1\nAddress=127.0.0.1\nPort=%1\n"
-                                  "[Simulator]\nBand=band.txt\nLockTime=1\n")
-                       .arg(port_)
-                       .toUtf8());
-    settings.close();
-    notices_.Clear();
-    TForm1::Environment environment;
-    environment.modal = &notices_;
-    form_ = std::make_unique<TForm1>(environment);
+    QVERIFY(box_->Write(QStringLiteral("band.txt"), "145500000 3\n"));
+    QVERIFY(box_->WriteSettings(QStringLiteral("[Remote]\nEnabled=1\nAddress=127.0.0.1\nPort=%1\n"
+                                               "[Simulator]\nBand=band.txt\nLockTime=1\n")
+                                    .arg(port_)
+                                    .toUtf8()));
+    form_ = box_->Make(true);  // the server answers on the system clock
     form_->show();
     QVERIFY(form_->RemoteServer().IsListening());
   }
-  void cleanup() { form_.reset(); }
+  void cleanup() {
+    form_.reset();
+    box_.reset();
+  }
 
   void TunesAndReadsBack() {
     QCOMPARE(Rigctl({"F", "145500000", "f"}), QByteArray("145500000\n"));
@@ -86,7 +77,7 @@ class RemoteProgramTest : public QObject {
     // The control page shows the new frequency.
     QCOMPARE(form_->findChild<MaskEdit*>(QStringLiteral("Freq_MaskEdit"))->Value(),
              QStringLiteral("145500000"));
-    QVERIFY(notices_.notices.isEmpty());
+    QVERIFY(box_->notices.notices.isEmpty());
   }
 
   void OutOfLimitsIsRefusedWithoutABox() {
@@ -94,7 +85,7 @@ class RemoteProgramTest : public QObject {
     QVERIFY2(printed.contains("Command rejected by the rig"), printed.constData());
     QVERIFY2(printed.endsWith("150000000\n"), printed.constData());
     QCOMPARE(form_->Settings().CurrentFrequency(), 150000000u);
-    QVERIFY(notices_.notices.isEmpty());
+    QVERIFY(box_->notices.notices.isEmpty());
   }
 
   void StrengthAndCarrierFollowTheStation() {

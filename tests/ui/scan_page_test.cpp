@@ -3,8 +3,7 @@
 #include "scan/scan_item_to_string.h"
 #include "scan/scan_task_list.h"
 #include "support/dialog_answerer.h"
-#include "support/fake_time_base.h"
-#include "support/recording_notices.h"
+#include "support/program_sandbox.h"
 #include "support/test_registry.h"
 #include "ui/freq_inp.h"
 #include "ui/vexa_application.h"
@@ -20,7 +19,6 @@
 #include <QRadioButton>
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -79,18 +77,12 @@ Answer PressEscape() {
 class ScanPageTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<QTemporaryDir> dir_;
-  RecordingNotices notices_;
-  FakeTimeBase time_;
+  std::unique_ptr<ProgramSandbox> box_;
   std::unique_ptr<TForm1> form_;
-  QStringList errors_;
   std::vector<std::vector<ScanItem>> started_;
 
-  std::unique_ptr<TForm1> Make() {
-    TForm1::Environment environment;
-    environment.modal = &notices_;
-    environment.time = &time_;
-    auto form = std::make_unique<TForm1>(environment);
+  std::unique_ptr<TForm1> MakeForm() {
+    auto form = box_->Make();
     form->ScanSheet().SetStartHandler(
         [this](const std::vector<ScanItem>& items) { started_.push_back(items); });
     return form;
@@ -162,22 +154,15 @@ class ScanPageTest : public QObject {
 
  private slots:
   void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    qputenv("VEXA_CONFIG_DIR", dir_->path().toUtf8());
-    notices_.Clear();
-    notices_.confirm_answers.clear();
-    notices_.file_answers.clear();
-    errors_.clear();
+    box_ = std::make_unique<ProgramSandbox>();
     started_.clear();
-    qobject_cast<VexaApplication*>(QCoreApplication::instance())
-        ->SetErrorHandler([this](const QString& m) { errors_.append(m); });
-    form_ = Make();
+    form_ = MakeForm();
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
   }
   void cleanup() {
     form_.reset();
-    qobject_cast<VexaApplication*>(QCoreApplication::instance())->SetErrorHandler(nullptr);
+    box_.reset();
   }
 
   void CaptionsHintsAndPlaces_data() {
@@ -250,7 +235,7 @@ class ScanPageTest : public QObject {
     QCOMPARE(StartEnabled(), can_scan);
     QCOMPARE(WarningShown(), !can_scan);
     QCOMPARE(Lines(), lines);
-    QVERIFY(notices_.notices.isEmpty());
+    QVERIFY(box_->notices.notices.isEmpty());
   }
 
   void CheckMarkClickRunsTheCheck() {
@@ -261,7 +246,7 @@ class ScanPageTest : public QObject {
     ClickCheckMark(1);
     QCOMPARE(List().IsChecked(1), true);
     QTRY_COMPARE(Lines(), (QStringList{"+145,5", "+146"}));
-    QCOMPARE(notices_.NoticeTexts(), QStringList{kBadLineNotice});
+    QCOMPARE(box_->notices.NoticeTexts(), QStringList{kBadLineNotice});
     QVERIFY(StartEnabled());
     QVERIFY(!WarningShown());
     ClickCheckMark(0);
@@ -273,8 +258,9 @@ class ScanPageTest : public QObject {
     Put({"+145,5 - 146 - 12,5", "1 - 2 - 3 - 4", "+145,5 - 146 - 0,5", "+146"});
     ShowPage();
     QCOMPARE(Lines(), (QStringList{"+145,5 - 146 - 12,5", "+146"}));
-    QCOMPARE(notices_.NoticeTexts(), (QStringList{kBadLineNotice, kStepNotice, kBadLineNotice}));
-    for (const auto& notice : notices_.notices)
+    QCOMPARE(box_->notices.NoticeTexts(),
+             (QStringList{kBadLineNotice, kStepNotice, kBadLineNotice}));
+    for (const auto& notice : box_->notices.notices)
       QCOMPARE(notice.first, 2);
     QVERIFY(StartEnabled());
   }
@@ -284,7 +270,7 @@ class ScanPageTest : public QObject {
     ShowPage();
     // The conversion error reaches the error box; the line stays, and so do
     // the lines after it.
-    QCOMPARE(errors_.size(), 1);
+    QCOMPARE(box_->errors.size(), 1);
     QCOMPARE(List().Count(), 3);
     QVERIFY(!StartEnabled());
   }
@@ -317,7 +303,7 @@ class ScanPageTest : public QObject {
     Click(button.toLatin1().constData());
     QCOMPARE(Lines(), lines);
     QCOMPARE(Page().ScanListSelection(), selected_after);
-    QVERIFY(notices_.notices.isEmpty());
+    QVERIFY(box_->notices.notices.isEmpty());
   }
 
   void DeleteRunsTheCheck() {
@@ -329,7 +315,7 @@ class ScanPageTest : public QObject {
     SelectLine("ScanList_CheckListBox", 0);
     Click("ScanList_Del_SpeedButton");
     QCOMPARE(Lines(), (QStringList{"+146", "+147"}));
-    QCOMPARE(notices_.NoticeTexts(), QStringList{kBadLineNotice});
+    QCOMPARE(box_->notices.NoticeTexts(), QStringList{kBadLineNotice});
     QCOMPARE(Page().ScanListSelection(), -1);
     QVERIFY(StartEnabled());
     SelectLine("ScanList_CheckListBox", 1);
@@ -337,26 +323,26 @@ class ScanPageTest : public QObject {
     QCOMPARE(Lines(), QStringList{"+146"});
     QVERIFY(!StartEnabled());
     QVERIFY(WarningShown());
-    QVERIFY(notices_.confirmations.isEmpty());
+    QVERIFY(box_->notices.confirmations.isEmpty());
   }
 
   void ClearAsksFirst() {
     Put({"+145,5 - 146 - 12,5", "146"});
     ShowPage();
     QVERIFY(StartEnabled());
-    notices_.confirm_answers = {false, true};
+    box_->notices.confirm_answers = {false, true};
     Click("ScanList_New_SpeedButton");
     QCOMPARE(List().Count(), 2);
     Click("ScanList_New_SpeedButton");
     QCOMPARE(List().Count(), 0);
-    QCOMPARE(notices_.confirmations,
+    QCOMPARE(box_->notices.confirmations,
              (QStringList{QStringLiteral("Очистить список?"), QStringLiteral("Очистить список?")}));
     QVERIFY(!StartEnabled());
     QVERIFY(WarningShown());
   }
 
   void OpenLeavesEveryLineUnchecked() {
-    const QString path = dir_->filePath(QStringLiteral("list.lst"));
+    const QString path = box_->Path(QStringLiteral("list.lst"));
     {
       QFile file(path);
       QVERIFY(file.open(QIODevice::WriteOnly));
@@ -365,16 +351,16 @@ class ScanPageTest : public QObject {
     Put({"+147 - 148 - 25"});
     ShowPage();
     QVERIFY(StartEnabled());
-    notices_.file_answers = {path};
+    box_->notices.file_answers = {path};
     Click("ScanList_Open_SpeedButton");
     QCOMPARE(Lines(), (QStringList{"145.5 - 146 - 12.5", "146"}));
-    QCOMPARE(notices_.NoticeTexts(), QStringList{kBadLineNotice});
+    QCOMPARE(box_->notices.NoticeTexts(), QStringList{kBadLineNotice});
     QVERIFY(!StartEnabled());
     QVERIFY(WarningShown());
-    QCOMPARE(notices_.file_dialogs.size(), 1);
-    const RecordingNotices::FileDialog& dialog = notices_.file_dialogs[0];
+    QCOMPARE(box_->notices.file_dialogs.size(), 1);
+    const RecordingNotices::FileDialog& dialog = box_->notices.file_dialogs[0];
     QCOMPARE(dialog.title, QStringLiteral("Открытие списка"));
-    QCOMPARE(dialog.directory, QDir(dir_->path()).absolutePath());
+    QCOMPARE(dialog.directory, QDir(box_->Folder()).absolutePath());
     QCOMPARE(dialog.filter, QStringLiteral("Список частот (*.lst *.txt);;Все файлы (*)"));
   }
 
@@ -389,47 +375,47 @@ class ScanPageTest : public QObject {
     QFETCH(bool, notice);
     Put({"+145,5 - 146 - 12,5", "146"});
     ShowPage();
-    notices_.file_answers = {answer.isEmpty() ? answer : dir_->filePath(answer)};
+    box_->notices.file_answers = {answer.isEmpty() ? answer : box_->Path(answer)};
     Click("ScanList_Open_SpeedButton");
     QCOMPARE(Lines(), (QStringList{"+145,5 - 146 - 12,5", "146"}));
     QVERIFY(StartEnabled());
-    QCOMPARE(notices_.notices.size(), notice ? 1 : 0);
+    QCOMPARE(box_->notices.notices.size(), notice ? 1 : 0);
     if (notice) {
-      QCOMPARE(notices_.notices[0].first, 2);
-      QVERIFY(notices_.notices[0].second.contains(answer));
+      QCOMPARE(box_->notices.notices[0].first, 2);
+      QVERIFY(box_->notices.notices[0].second.contains(answer));
     }
   }
 
   void SaveWritesEveryLineWithCrLf() {
     ShowPage();
-    const QString path = dir_->filePath(QStringLiteral("out.lst"));
-    notices_.file_answers = {path};
+    const QString path = box_->Path(QStringLiteral("out.lst"));
+    box_->notices.file_answers = {path};
     Click("ScanList_Save_SpeedButton");  // an empty list: no dialog
-    QVERIFY(notices_.file_dialogs.isEmpty());
+    QVERIFY(box_->notices.file_dialogs.isEmpty());
     Put({"+145,5 - 146 - 12,5", "146", "+Привет"});
     Click("ScanList_Save_SpeedButton");
-    QCOMPARE(notices_.file_dialogs.size(), 1);
-    const RecordingNotices::FileDialog& dialog = notices_.file_dialogs[0];
+    QCOMPARE(box_->notices.file_dialogs.size(), 1);
+    const RecordingNotices::FileDialog& dialog = box_->notices.file_dialogs[0];
     QCOMPARE(dialog.title, QStringLiteral("Сохранение списка"));
     QCOMPARE(dialog.suffix, QStringLiteral("lst"));
-    QCOMPARE(dialog.directory, QDir(dir_->path()).absolutePath());
+    QCOMPARE(dialog.directory, QDir(box_->Folder()).absolutePath());
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(file.readAll()),
              QStringLiteral("145,5 - 146 - 12,5\r\n146\r\nПривет\r\n"));
-    QVERIFY(notices_.notices.isEmpty());
+    QVERIFY(box_->notices.notices.isEmpty());
   }
 
   void SaveFailureIsReported() {
     Put({"146"});
     ShowPage();
-    const QString path = dir_->filePath(QStringLiteral("no/such/dir/out.lst"));
-    notices_.file_answers = {path};
+    const QString path = box_->Path(QStringLiteral("no/such/dir/out.lst"));
+    box_->notices.file_answers = {path};
     Click("ScanList_Save_SpeedButton");
-    QCOMPARE(notices_.notices.size(), 1);
-    QCOMPARE(notices_.notices[0].first, 2);
-    QVERIFY(notices_.notices[0].second.contains(path));
-    QVERIFY(errors_.isEmpty());
+    QCOMPARE(box_->notices.notices.size(), 1);
+    QCOMPARE(box_->notices.notices[0].first, 2);
+    QVERIFY(box_->notices.notices[0].second.contains(path));
+    QVERIFY(box_->errors.isEmpty());
     QCOMPARE(Lines(), QStringList{"146"});
   }
 
@@ -469,7 +455,7 @@ class ScanPageTest : public QObject {
     QCOMPARE(Lines(), expected);
     QCOMPARE(StartEnabled(), can_scan);
     QCOMPARE(WarningShown(), !can_scan);
-    QVERIFY(notices_.notices.isEmpty());
+    QVERIFY(box_->notices.notices.isEmpty());
     QVERIFY(form_->isEnabled());
   }
 
@@ -499,16 +485,16 @@ class ScanPageTest : public QObject {
     QCOMPARE(Page().IgnoreListSelection(), -1);
     Click("IgnoreList_Del_SpeedButton");
     QCOMPARE(IgnoreTexts().size(), 3);
-    QVERIFY(notices_.notices.isEmpty());
-    QVERIFY(notices_.confirmations.isEmpty());
+    QVERIFY(box_->notices.notices.isEmpty());
+    QVERIFY(box_->notices.confirmations.isEmpty());
   }
 
   void HintExplainsTheIgnoreList() {
     ShowPage();
     Click("Hint_SpeedButton");
-    QCOMPARE(notices_.notices.size(), 1);
-    QCOMPARE(notices_.notices[0].first, 3);
-    QCOMPARE(notices_.notices[0].second,
+    QCOMPARE(box_->notices.notices.size(), 1);
+    QCOMPARE(box_->notices.notices[0].first, 3);
+    QCOMPARE(box_->notices.notices[0].second,
              QStringLiteral(
                  "Данный список служит для указания частот, которые всегда\nнеобходимо "
                  "пропускать, например \"пораженных точек\". Для\nвременного пропуска прочих "
@@ -545,16 +531,16 @@ class ScanPageTest : public QObject {
     QVERIFY(StartEnabled());
     Put(added);
     Click("ScanStart_BitBtn");
-    QCOMPARE(errors_.size(), errors);
+    QCOMPARE(box_->errors.size(), errors);
     if (notice.isEmpty() && errors == 0) {
       QCOMPARE(started_.size(), size_t{1});
       QCOMPARE(started_[0].size(), items.size());
       for (size_t i = 0; i < items.size(); ++i)
         QCOMPARE(started_[0][i], items[i]);
-      QVERIFY(notices_.notices.isEmpty());
+      QVERIFY(box_->notices.notices.isEmpty());
     } else {
       QVERIFY(started_.empty());
-      QCOMPARE(notices_.NoticeTexts(), notice.isEmpty() ? QStringList() : QStringList{notice});
+      QCOMPARE(box_->notices.NoticeTexts(), notice.isEmpty() ? QStringList() : QStringList{notice});
     }
   }
 
@@ -573,7 +559,7 @@ class ScanPageTest : public QObject {
     QVERIFY(Page().NotUseIgnoreList() && Page().IgnoreKnown() && Page().NotUseIgnoreFlag());
 
     form_->close();
-    form_ = Make();
+    form_ = MakeForm();
     QCOMPARE(Lines(), (QStringList{"+145,5 - 146 - 12,5", "+146", "147"}));
     QCOMPARE(IgnoreTexts(), (QStringList{Sep("100,5"), "99"}));
     QVERIFY(!Page().NotUseIgnoreList() && !Page().IgnoreKnown() && !Page().NotUseIgnoreFlag());

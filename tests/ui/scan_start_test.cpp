@@ -2,8 +2,7 @@
 #include "scan/scan_engine.h"
 #include "scan/scan_task_list.h"
 #include "sim/sim_receiver.h"
-#include "support/fake_time_base.h"
-#include "support/recording_notices.h"
+#include "support/program_sandbox.h"
 #include "support/test_registry.h"
 #include "ui/scan.h"
 #include "ui/scan_page.h"
@@ -14,7 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -25,15 +23,10 @@
 class ScanStartTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<QTemporaryDir> dir_;
-  RecordingNotices notices_;
-  FakeTimeBase time_;
+  std::unique_ptr<ProgramSandbox> box_;
 
  private slots:
-  void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    qputenv("VEXA_CONFIG_DIR", dir_->path().toUtf8());
-  }
+  void init() { box_ = std::make_unique<ProgramSandbox>(); }
 
   void StartButtonRunsThePagesTasks_data() {
     QTest::addColumn<bool>("not_use_ignore_list");
@@ -44,10 +37,8 @@ class ScanStartTest : public QObject {
   void StartButtonRunsThePagesTasks() {
     QFETCH(bool, not_use_ignore_list);
     QFETCH(int, skipped);
-    TForm1::Environment environment;
-    environment.modal = &notices_;
-    environment.time = &time_;
-    TForm1 form(environment);
+    const std::unique_ptr<TForm1> owned = box_->Make();
+    TForm1& form = *owned;
     form.Settings().SetChoice(Setting::RxHwDelay, 0);
     form.Settings().SetChoice(Setting::RxHwDelayMul, 0);
     form.show();
@@ -99,7 +90,7 @@ class ScanStartTest : public QObject {
     QVERIFY(shown.count(QStringLiteral("146.512.500")));
     QCOMPARE(shown.count(QStringLiteral("146.500.000")) == 1, not_use_ignore_list);
     QVERIFY(!shown.count(QStringLiteral("433.075.000")));  // the unchecked line is not scanned
-    QVERIFY(notices_.notices.isEmpty());
+    QVERIFY(box_->notices.notices.isEmpty());
   }
 };
 

@@ -4,8 +4,7 @@
 #include "scan/scan_item.h"
 #include "scan/scan_skip_adapter.h"
 #include "sim/sim_receiver.h"
-#include "support/fake_time_base.h"
-#include "support/recording_notices.h"
+#include "support/program_sandbox.h"
 #include "support/test_registry.h"
 #include "ui/control_page.h"
 #include "ui/freq_form.h"
@@ -23,7 +22,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -38,22 +36,12 @@
 class ScanWindowTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<QTemporaryDir> dir_;
-  RecordingNotices notices_;
-  FakeTimeBase time_;
+  std::unique_ptr<ProgramSandbox> box_;
   IgnoreList ignore_;
   ScanSkipAdapter skip_{ignore_, {}};
 
-  void WriteFile(const QString& name, const QByteArray& text) {
-    QFile file(dir_->filePath(name));
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text);
-  }
-  std::unique_ptr<TForm1> Make() {
-    TForm1::Environment environment;
-    environment.modal = &notices_;
-    environment.time = &time_;
-    auto form = std::make_unique<TForm1>(environment);
+  std::unique_ptr<TForm1> Open() {
+    auto form = box_->Make();
     // The shortest bus delay, so that the simulated scan runs fast.
     form->Settings().SetChoice(Setting::RxHwDelay, 0);
     form->Settings().SetChoice(Setting::RxHwDelayMul, 0);
@@ -107,9 +95,7 @@ class ScanWindowTest : public QObject {
 
  private slots:
   void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    qputenv("VEXA_CONFIG_DIR", dir_->path().toUtf8());
-    notices_.Clear();
+    box_ = std::make_unique<ProgramSandbox>();
     ignore_.Clear();
   }
 
@@ -118,8 +104,9 @@ class ScanWindowTest : public QObject {
   // has gone, steps and re-tunes; the mute line is held while scanning and
   // released during a pause; stop ends the scan with the pages enabled.
   void MainPath() {
-    WriteFile(QStringLiteral("channels.ini"), "[Channels]\n145500000=*  Вызывной канал\n");
-    auto form = Make();
+    QVERIFY(
+        box_->Write(QStringLiteral("channels.ini"), "[Channels]\n145500000=*  Вызывной канал\n"));
+    auto form = Open();
     form->Settings().SetText(Setting::RxScanDelay, QStringLiteral("1"));
     SimReceiver& sim = Sim(*form);
     const QChar sep = form->Separator();
@@ -264,14 +251,14 @@ class ScanWindowTest : public QObject {
     QVERIFY(form->findChildren<TFreqForm*>().isEmpty());
     QVERIFY(PagesEnabled(*form));
     QVERIFY(!form->State().Muted && !form->State().ScanActive);
-    QVERIFY(notices_.notices.isEmpty());
+    QVERIFY(box_->notices.notices.isEmpty());
     QTRY_COMPARE(Sim(*form).View().reception.mute, 0);
   }
 
   // One pass over the whole range of the built-in band: the scan stops on
   // every station that never goes off the air, and nowhere without one.
   void WholeBuiltInBand() {
-    auto form = Make();
+    auto form = Open();
     const std::vector<RfBand::Station>& stations = Sim(*form).Band().Stations();
     QVERIFY(!stations.empty());
     std::int64_t low = stations.front().hz, high = low;
@@ -319,7 +306,7 @@ class ScanWindowTest : public QObject {
   // "Стоп" with "Сохранить описание частоты" checked still stores the
   // description, then ends the scan.
   void StopStoresTheDescription() {
-    auto form = Make();
+    auto form = Open();
     int step = 0;
     auto script = [&](QStringList&) {
       TFreqForm* dialog = form->ScanWindow() ? form->ScanWindow()->FreqForm() : nullptr;
@@ -363,16 +350,17 @@ class ScanWindowTest : public QObject {
     QFETCH(int, setting);
     QFETCH(QString, field);
     QFETCH(bool, paused);
-    auto form = Make();
+    auto form = Open();
     form->Settings().SetText(Setting(setting), QString());
     bool scanned = false;
     const QStringList failures =
         RunScript(*form, {ScanItem{145475000, 145550000, 12500}},
                   [&](QStringList&) { scanned = scanned || form->ScanWindow() != nullptr; });
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
-    QCOMPARE(notices_.notices.size(), 1);
-    QCOMPARE(notices_.notices[0].first, int(Notices::kError));
-    QVERIFY2(notices_.notices[0].second.contains(field), qPrintable(notices_.notices[0].second));
+    QCOMPARE(box_->notices.notices.size(), 1);
+    QCOMPARE(box_->notices.notices[0].first, int(Notices::kError));
+    QVERIFY2(box_->notices.notices[0].second.contains(field),
+             qPrintable(box_->notices.notices[0].second));
     // Tuned up to the station when the pause failed, not at all otherwise.
     QCOMPARE(form->Settings().CurrentFrequency(), paused ? 145500000u : 150000000u);
     QVERIFY(form->ScanWindow() == nullptr);
@@ -385,7 +373,7 @@ class ScanWindowTest : public QObject {
   // Closing the main window during a pause ends the scan as "Стоп" does;
   // the window closes once the scan has ended, settings saved.
   void ClosingDuringAPause() {
-    auto form = Make();
+    auto form = Open();
     bool closed_during_scan = false;
     const QStringList failures =
         RunScript(*form, {ScanItem{145475000, 145550000, 12500}}, [&](QStringList&) {
@@ -399,12 +387,12 @@ class ScanWindowTest : public QObject {
     QVERIFY(closed_during_scan);
     QVERIFY(form->ScanWindow() == nullptr);
     QTRY_VERIFY(!form->isVisible());
-    QVERIFY(QFile::exists(dir_->filePath(QStringLiteral("test_ui.ini"))));
+    QVERIFY(QFile::exists(box_->Path(QStringLiteral("test_ui.ini"))));
   }
 
   // The scan window's own look, and Esc as its stop button.
   void ScanWindowAsShown() {
-    auto form = Make();
+    auto form = Open();
     QVERIFY(form->findChild<TScanForm*>() == nullptr);
     TScanForm* seen = nullptr;
     const QStringList failures = RunScript(
@@ -458,7 +446,7 @@ class ScanWindowTest : public QObject {
     QFETCH(bool, skip);
     QFETCH(QString, delay);
     QFETCH(int, code);
-    auto form = Make();
+    auto form = Open();
     form->Settings().SetText(Setting::RxScanDelay, delay);
     TFreqForm dialog(form.get(), form->TheCatalogue(), form->Settings(), form->Lines());
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Текущая частота"));
@@ -466,11 +454,11 @@ class ScanWindowTest : public QObject {
     if (!button.isEmpty()) {
       QTimer::singleShot(0, &dialog, [&] { dialog.findChild<QAbstractButton*>(button)->click(); });
     }
-    const std::size_t sleeps = time_.sleeps.size();
+    const std::size_t sleeps = box_->time.sleeps.size();
     QCOMPARE(dialog.Execute(145500000), code);
     QVERIFY(dialog.isVisible());
     if (delay == "0")
-      QCOMPARE(time_.sleeps.size(), sleeps);
+      QCOMPARE(box_->time.sleeps.size(), sleeps);
     // Nothing was marked, so nothing was stored.
     QVERIFY(form->TheCatalogue().FindFreqInfo(number_text::HzToMHz(145500000)) == nullptr);
   }
@@ -486,7 +474,7 @@ class ScanWindowTest : public QObject {
   void EditingHoldsTheCountdown() {
     QFETCH(QString, typed);
     QFETCH(bool, saved);
-    auto form = Make();
+    auto form = Open();
     form->Settings().SetText(Setting::RxScanDelay, QStringLiteral("1"));
     TFreqForm dialog(form.get(), form->TheCatalogue(), form->Settings(), form->Lines());
     auto* memo = Child<QPlainTextEdit>(&dialog, "FComment_Memo");

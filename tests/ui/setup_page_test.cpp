@@ -5,8 +5,7 @@
 #include "core/port_lines.h"
 #include "core/profile_file.h"
 #include "platform/port_access.h"
-#include "support/fake_time_base.h"
-#include "support/recording_notices.h"
+#include "support/program_sandbox.h"
 #include "support/test_registry.h"
 #include "tuning/tuner.h"
 #include "ui/mask_edit.h"
@@ -24,31 +23,17 @@
 #include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 class SetupPageTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<QTemporaryDir> dir_;
-  RecordingNotices notices_;
-  FakeTimeBase time_;
-  QStringList errors_;
-
-  QString SettingsPath() const { return dir_->filePath(QStringLiteral("test_ui.ini")); }
-  void WriteSettings(const QByteArray& text) {
-    QFile file(SettingsPath());
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text);
-  }
+  std::unique_ptr<ProgramSandbox> box_;
 
   // The main window as the user meets it, on the setup page `page`.
   std::unique_ptr<TForm1> Open(int page) {
-    TForm1::Environment environment;
-    environment.modal = &notices_;
-    environment.time = &time_;
-    auto form = std::make_unique<TForm1>(environment);
+    auto form = box_->Make();
     form->Timer1().stop();  // no status polls between the steps of a test
     form->show();
     if (!QTest::qWaitForWindowActive(form.get()))
@@ -104,17 +89,8 @@ class SetupPageTest : public QObject {
   }
 
  private slots:
-  void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    qputenv("VEXA_CONFIG_DIR", dir_->path().toUtf8());
-    notices_.Clear();
-    errors_.clear();
-    auto* app = qobject_cast<VexaApplication*>(QCoreApplication::instance());
-    app->SetErrorHandler([this](const QString& message) { errors_.append(message); });
-  }
-  void cleanup() {
-    qobject_cast<VexaApplication*>(QCoreApplication::instance())->SetErrorHandler(nullptr);
-  }
+  void init() { box_ = std::make_unique<ProgramSandbox>(); }
+  void cleanup() { box_.reset(); }
 
   void Pages() {
     auto form = Open(0);
@@ -345,11 +321,11 @@ class SetupPageTest : public QObject {
     QFETCH(QString, name);
     QFETCH(QByteArray, property);
     QFETCH(QVariant, value);
-    WriteSettings(
+    QVERIFY(box_->WriteSettings(
         "[KS-H-148]\nSCL=6\nSDA-out=-3\nAS=2\nLOW_Fmax=170000\n[LC72131]\nDO=9\nMode=0\nBO2=0\n"
         "[Receiver]\nIF1=450\nIF2=-10700\nKS_Monitor=0\nUseADC=1\nScanDelay=5\nHWDelay=7\n"
         "HWDelayMul=1\nMinFrequency=27500000\nMaxFrequency=-1\n"
-        "[Port]\nBackend=ppdev\nDevice=/dev/parport1\nBase=0x278\n");
+        "[Port]\nBackend=ppdev\nDevice=/dev/parport1\nBase=0x278\n"));
     auto form = Open(0);
     QWidget* widget = form->SetupSheet().findChild<QWidget*>(name);
     QVERIFY(widget != nullptr);
@@ -392,7 +368,7 @@ class SetupPageTest : public QObject {
     ClickTab(form->SetupSheet().SetupPageControl(), 3);
     TypeInto(Find<MaskEdit>(*form, "SQLWait_MaskEdit"), QStringLiteral("7"));
     QCOMPARE(settings.Text(Setting::RxSqlDelay), QStringLiteral("7"));
-    QVERIFY(notices_.notices.isEmpty() && errors_.isEmpty());
+    QVERIFY(box_->notices.notices.isEmpty() && box_->errors.isEmpty());
   }
 
   // Monitoring off greys the S-meter choice out and clears it; monitoring on
@@ -404,7 +380,7 @@ class SetupPageTest : public QObject {
   }
   void SMeterChoiceRememberedWhileMonitoringIsOff() {
     QFETCH(bool, chosen);
-    WriteSettings(chosen ? "[Receiver]\nUseADC=1\n" : "[Receiver]\nUseADC=0\n");
+    QVERIFY(box_->WriteSettings(chosen ? "[Receiver]\nUseADC=1\n" : "[Receiver]\nUseADC=0\n"));
     auto form = Open(2);
     auto* monitoring = Find<QCheckBox>(*form, "KSMonitoring_CheckBox");
     auto* use_adc = Find<QCheckBox>(*form, "UseADC_CheckBox");
@@ -444,31 +420,31 @@ class SetupPageTest : public QObject {
   // A rejected IF1 comes back as the value the program started with, also
   // after an accepted change, and the user stays in the field.
   void If1RejectedAfterAcceptedChange() {
-    WriteSettings("[Receiver]\nIF1=45000\n");
+    QVERIFY(box_->WriteSettings("[Receiver]\nIF1=45000\n"));
     auto form = Open(2);
     auto* if1 = Find<MaskEdit>(*form, "IF1_MaskEdit");
     TypeInto(if1, QStringLiteral("30000"));
     Leave(if1);
-    QVERIFY(notices_.notices.isEmpty());
+    QVERIFY(box_->notices.notices.isEmpty());
     QCOMPARE(form->Settings().Number(Setting::RxIf1), 30000);
     QVERIFY(!if1->hasFocus());
 
     for (const QString& typed : {QStringLiteral("19999"), QStringLiteral("09000")}) {
-      notices_.Clear();
+      box_->notices.Clear();
       TypeInto(if1, typed);
       Leave(if1);
-      QCOMPARE(notices_.notices.size(), 1);
-      QCOMPARE(notices_.notices[0].first, 1);
-      QVERIFY(notices_.notices[0].second.startsWith(
+      QCOMPARE(box_->notices.notices.size(), 1);
+      QCOMPARE(box_->notices.notices[0].first, 1);
+      QVERIFY(box_->notices.notices[0].second.startsWith(
           QStringLiteral("Введено недопустимое значение ПЧ1!")));
       QCOMPARE(if1->displayText(), QStringLiteral("45000"));
       QCOMPARE(form->Settings().Text(Setting::RxIf1), QStringLiteral("45000"));
       QVERIFY(if1->hasFocus());
     }
     // Leaving again with the restored value is quiet.
-    notices_.Clear();
+    box_->notices.Clear();
     Leave(if1);
-    QVERIFY(notices_.notices.isEmpty());
+    QVERIFY(box_->notices.notices.isEmpty());
     QVERIFY(!if1->hasFocus());
   }
 
@@ -477,11 +453,11 @@ class SetupPageTest : public QObject {
     auto* if2 = Find<MaskEdit>(*form, "IF2_MaskEdit");
     TypeInto(if2, QStringLiteral("-400"));
     Leave(if2);
-    QVERIFY(notices_.notices.isEmpty());
+    QVERIFY(box_->notices.notices.isEmpty());
     QCOMPARE(form->Settings().Number(Setting::RxIf2), -400);
     TypeInto(if2, QStringLiteral("-399"));
     Leave(if2);
-    QCOMPARE(notices_.notices.size(), 1);
+    QCOMPARE(box_->notices.notices.size(), 1);
     QCOMPARE(form->Settings().Number(Setting::RxIf2), 10700);
     QVERIFY(if2->hasFocus());
   }
@@ -492,9 +468,9 @@ class SetupPageTest : public QObject {
     auto* if2 = Find<MaskEdit>(*form, "IF2_MaskEdit");
     TypeInto(if2, QStringLiteral("-"));
     Leave(if2);
-    QCOMPARE(errors_.size(), 1);
-    QVERIFY2(errors_[0].contains(QStringLiteral("«-»")), qPrintable(errors_[0]));
-    QVERIFY(notices_.notices.isEmpty());
+    QCOMPARE(box_->errors.size(), 1);
+    QVERIFY2(box_->errors[0].contains(QStringLiteral("«-»")), qPrintable(box_->errors[0]));
+    QVERIFY(box_->notices.notices.isEmpty());
     QCOMPARE(if2->displayText(), QStringLiteral("-_____"));
     QCOMPARE(form->Settings().Text(Setting::RxIf2), QStringLiteral("-"));
   }
@@ -505,9 +481,9 @@ class SetupPageTest : public QObject {
     auto* if1 = Find<MaskEdit>(*form, "IF1_MaskEdit");
     TypeInto(if1, QStringLiteral("123"));
     Leave(if1);
-    QTRY_COMPARE(errors_.size(), 1);
-    QCOMPARE(errors_[0], MaskEdit::InvalidInputText());
-    QVERIFY(notices_.notices.isEmpty());
+    QTRY_COMPARE(box_->errors.size(), 1);
+    QCOMPARE(box_->errors[0], MaskEdit::InvalidInputText());
+    QVERIFY(box_->notices.notices.isEmpty());
     QTRY_VERIFY(if1->hasFocus());
   }
 
@@ -526,7 +502,7 @@ class SetupPageTest : public QObject {
     Leave(min);
     QCOMPARE(form->Settings().MinFrequency(), hz);
     QCOMPARE(min->text(), typed);  // as the user typed it
-    QVERIFY(notices_.notices.isEmpty());
+    QVERIFY(box_->notices.notices.isEmpty());
   }
 
   void LimitWithLetters() {
@@ -535,8 +511,8 @@ class SetupPageTest : public QObject {
     TypeInto(min, QStringLiteral("4O"));
     for (int leaving = 1; leaving <= 2; ++leaving) {
       Leave(min);
-      QCOMPARE(notices_.notices.size(), leaving);
-      QCOMPARE(notices_.notices.last(),
+      QCOMPARE(box_->notices.notices.size(), leaving);
+      QCOMPARE(box_->notices.notices.last(),
                qMakePair(1, QStringLiteral("Неверно указаны предельные частоты!\n"
                                            "Введены недопустимые символы.")));
       QVERIFY(min->hasFocus());
@@ -545,7 +521,7 @@ class SetupPageTest : public QObject {
     QTest::keyClick(min, Qt::Key_Backspace);
     QTest::keyClicks(min, QStringLiteral("0"));
     Leave(min);
-    QCOMPARE(notices_.notices.size(), 2);
+    QCOMPARE(box_->notices.notices.size(), 2);
     QCOMPARE(form->Settings().MinFrequency(), 40000000u);
     QVERIFY(!min->hasFocus());
   }
@@ -556,9 +532,9 @@ class SetupPageTest : public QObject {
     auto* max = Find<QLineEdit>(*form, "MaxFreq_Edit");
     TypeInto(max, QStringLiteral("5000"));
     Leave(max);
-    QCOMPARE(notices_.notices.size(), 1);
-    QCOMPARE(notices_.notices[0].first, 1);
-    QVERIFY(notices_.notices[0].second.contains(QStringLiteral("4294")));
+    QCOMPARE(box_->notices.notices.size(), 1);
+    QCOMPARE(box_->notices.notices[0].first, 1);
+    QVERIFY(box_->notices.notices[0].second.contains(QStringLiteral("4294")));
     QCOMPARE(form->Settings().MaxFrequency(), 900000000u);
     QVERIFY(max->hasFocus());
   }
@@ -566,7 +542,7 @@ class SetupPageTest : public QObject {
   // 145,0125 MHz taken again would be 145012499 Hz: passing through the field
   // without typing takes nothing, and the typed mark is not cleared.
   void TabbingThroughTakesNothing() {
-    WriteSettings("[Receiver]\nMinFrequency=27500000\nMaxFrequency=145012500\n");
+    QVERIFY(box_->WriteSettings("[Receiver]\nMinFrequency=27500000\nMaxFrequency=145012500\n"));
     auto form = Open(3);
     auto* min = Find<QLineEdit>(*form, "MinFreq_Edit");
     auto* max = Find<QLineEdit>(*form, "MaxFreq_Edit");
@@ -582,7 +558,7 @@ class SetupPageTest : public QObject {
     QTest::mouseClick(min, Qt::LeftButton);
     Leave(min);
     QCOMPARE(form->Settings().MinFrequency(), 500000000u);
-    QVERIFY(notices_.notices.isEmpty());
+    QVERIFY(box_->notices.notices.isEmpty());
   }
 
   // Each page's settings reach the next operation that reads them.
@@ -637,7 +613,7 @@ class SetupPageTest : public QObject {
 
   // The port page edits the section that the next start reads.
   void PortSettingsSavedForTheNextStart() {
-    notices_.file_answers = {QStringLiteral("/tmp/bus.vcd")};
+    box_->notices.file_answers = {QStringLiteral("/tmp/bus.vcd")};
     {
       auto form = Open(4);
       auto* device = Find<QLineEdit>(*form, "Device_Edit");
@@ -646,16 +622,16 @@ class SetupPageTest : public QObject {
       QVERIFY(device->isEnabled());
       TypeInto(device, QStringLiteral("/dev/parport2"));
       QTest::mouseClick(Find<QAbstractButton>(*form, "Trace_Button"), Qt::LeftButton);
-      QCOMPARE(notices_.file_dialogs.size(), 1);
-      QCOMPARE(notices_.file_dialogs[0].suffix, QStringLiteral("vcd"));
+      QCOMPARE(box_->notices.file_dialogs.size(), 1);
+      QCOMPARE(box_->notices.file_dialogs[0].suffix, QStringLiteral("vcd"));
       QCOMPARE(Find<QLineEdit>(*form, "Trace_Edit")->text(), QStringLiteral("/tmp/bus.vcd"));
       form->close();
     }
-    ProfileFile file(SettingsPath());
+    ProfileFile file(box_->SettingsPath());
     QCOMPARE(file.ReadString("Port", "Backend", QString()), QStringLiteral("ppdev"));
     QCOMPARE(file.ReadString("Port", "Device", QString()), QStringLiteral("/dev/parport2"));
     QCOMPARE(file.ReadString("Port", "Trace", QString()), QStringLiteral("/tmp/bus.vcd"));
-    QVERIFY(notices_.notices.isEmpty());
+    QVERIFY(box_->notices.notices.isEmpty());
   }
 
   void PortBaseAddress_data() {
@@ -685,13 +661,13 @@ class SetupPageTest : public QObject {
       if (typed.isEmpty())
         QTest::keyClick(base, Qt::Key_Delete);
       Leave(base);
-      QCOMPARE(notices_.notices.size(), warned ? 1 : 0);
+      QCOMPARE(box_->notices.notices.size(), warned ? 1 : 0);
       QCOMPARE(base->hasFocus(), warned);
       if (warned)
         QCOMPARE(base->text(), QStringLiteral("378"));
       form->close();
     }
-    ProfileFile file(SettingsPath());
+    ProfileFile file(box_->SettingsPath());
     QCOMPARE(file.ReadString("Port", "Backend", QString()), QStringLiteral("direct"));
     QCOMPARE(file.ReadString("Port", "Base", QString()), saved);
   }

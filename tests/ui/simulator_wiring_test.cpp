@@ -1,12 +1,10 @@
 #include "core/profile_file.h"
 #include "platform/port_access.h"
-#include "support/fake_time_base.h"
-#include "support/recording_notices.h"
+#include "support/program_sandbox.h"
 #include "support/test_registry.h"
 #include "ui/vexa_main.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 // The main window on the simulated receiver, with the bus trace and the
@@ -14,40 +12,21 @@
 class SimulatorWiringTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<QTemporaryDir> dir_;
-  RecordingNotices notices_;
-  FakeTimeBase time_;
-
-  QString SettingsPath() const { return dir_->filePath(QStringLiteral("test_ui.ini")); }
-  void WriteSettings(const QByteArray& text) {
-    QFile file(SettingsPath());
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text);
-  }
-  std::unique_ptr<TForm1> Make() {
-    TForm1::Environment environment;
-    environment.modal = &notices_;
-    environment.time = &time_;
-    return std::make_unique<TForm1>(environment);
-  }
+  std::unique_ptr<ProgramSandbox> box_;
 
  private slots:
-  void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    qputenv("VEXA_CONFIG_DIR", dir_->path().toUtf8());
-    notices_.Clear();
-  }
+  void init() { box_ = std::make_unique<ProgramSandbox>(); }
 
   void TraceAndSimulatorSection() {
-    const QString trace = dir_->filePath(QStringLiteral("bus.vcd"));
-    WriteSettings("[Port]\nTrace=" + trace.toUtf8() + "\n[Simulator]\nLockTime=9\n");
+    const QString trace = box_->Path(QStringLiteral("bus.vcd"));
+    QVERIFY(box_->WriteSettings("[Port]\nTrace=" + trace.toUtf8() + "\n[Simulator]\nLockTime=9\n"));
     {
-      auto form = Make();
+      auto form = box_->Make();
       QVERIFY(form->Port().IsSimulated());
       QVERIFY(form->Port().SdaBusLevel() >= 0);
       form->close();
     }
-    QVERIFY(notices_.notices.isEmpty());
+    QVERIFY(box_->notices.notices.isEmpty());
     QFile file(trace);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray vcd = file.readAll();
@@ -55,7 +34,7 @@ class SimulatorWiringTest : public QObject {
                              " CD ", " MUTE ", " SDA "}) {
       QVERIFY2(vcd.contains(name), name);
     }
-    ProfileFile settings(SettingsPath());
+    ProfileFile settings(box_->SettingsPath());
     QCOMPARE(settings.ReadInteger("Simulator", "LockTime", 0), 9);
     QCOMPARE(settings.ReadInteger("Simulator", "SCL", -1), 3);
     QVERIFY(settings.KeyExists("Simulator", "Band"));
@@ -73,12 +52,13 @@ class SimulatorWiringTest : public QObject {
   void ProblemsAreShown() {
     QFETCH(QByteArray, settings);
     QFETCH(QString, text);
-    WriteSettings(settings);
-    auto form = Make();
+    QVERIFY(box_->WriteSettings(settings));
+    auto form = box_->Make();
     form->show();
-    QTRY_COMPARE(notices_.notices.size(), 1);
-    QCOMPARE(notices_.notices[0].first, int(Notices::kWarning));
-    QVERIFY2(notices_.notices[0].second.contains(text), qPrintable(notices_.notices[0].second));
+    QTRY_COMPARE(box_->notices.notices.size(), 1);
+    QCOMPARE(box_->notices.notices[0].first, int(Notices::kWarning));
+    QVERIFY2(box_->notices.notices[0].second.contains(text),
+             qPrintable(box_->notices.notices[0].second));
     QVERIFY(form->Port().IsSimulated());
   }
 };
