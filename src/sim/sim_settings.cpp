@@ -9,38 +9,47 @@ namespace {
 
 const QString kSection = QStringLiteral("Simulator");
 
-// A line index within [0, last]; anything else leaves the signal unwired.
-int Line(ProfileFile& file, const char* key, int fallback, int last) {
-  const std::int32_t value = file.ReadInteger(kSection, QString::fromLatin1(key), fallback);
-  return value >= 0 && value <= last ? value : -1;
-}
+// The integer keys, each with its range. Out of range, a line index leaves
+// the signal unwired (-1); any other value falls back to its default.
+struct IntegerKey {
+  const char* key;
+  std::int32_t SimSettings::*field;
+  std::int32_t low;
+  std::int32_t high;
+  bool line;
+};
 
-std::int32_t Within(ProfileFile& file, const char* key, std::int32_t fallback, std::int32_t low,
-                    std::int32_t high) {
-  const std::int32_t value = file.ReadInteger(kSection, QString::fromLatin1(key), fallback);
-  return value >= low && value <= high ? value : fallback;
-}
+constexpr IntegerKey kIntegerKeys[] = {
+    {"SCL", &SimSettings::scl, 0, 7, true},
+    {"SDA-in", &SimSettings::sda_in, 0, 4, true},
+    {"SDA-out", &SimSettings::sda_out, 0, 3, true},
+    {"CE", &SimSettings::ce, 0, 7, true},
+    {"CL", &SimSettings::cl, 0, 7, true},
+    {"DI", &SimSettings::di, 0, 7, true},
+    {"DO", &SimSettings::do_line, 0, 4, true},
+    {"CD", &SimSettings::cd, 0, 4, true},
+    {"MUTE", &SimSettings::mute, 0, 7, true},
+    {"AS", &SimSettings::as, 0, 3, false},
+    {"XTAL", &SimSettings::xtal, 0, 1, false},
+    {"IF1", &SimSettings::if1_khz, 1, 2000000, false},
+    {"IF2", &SimSettings::if2_khz, -2000000, 2000000, false},
+    {"IFBW", &SimSettings::ifbw_khz, 1, 1000, false},
+    {"LockTime", &SimSettings::lock_time_ms, 0, 60000, false},
+};
 
 }  // namespace
 
 SimSettings SimSettings::Load(ProfileFile& file) {
   SimSettings s;
-  s.scl = Line(file, "SCL", s.scl, 7);
-  s.sda_in = Line(file, "SDA-in", s.sda_in, 4);
-  s.sda_out = Line(file, "SDA-out", s.sda_out, 3);
-  s.ce = Line(file, "CE", s.ce, 7);
-  s.cl = Line(file, "CL", s.cl, 7);
-  s.di = Line(file, "DI", s.di, 7);
-  s.do_line = Line(file, "DO", s.do_line, 4);
-  s.cd = Line(file, "CD", s.cd, 4);
-  s.mute = Line(file, "MUTE", s.mute, 7);
-  s.as = Within(file, "AS", s.as, 0, 3);
+  for (const IntegerKey& k : kIntegerKeys) {
+    std::int32_t& field = s.*k.field;
+    const std::int32_t value = file.ReadInteger(kSection, QString::fromLatin1(k.key), field);
+    if (value >= k.low && value <= k.high)
+      field = value;
+    else if (k.line)
+      field = -1;
+  }
   s.no_ks = file.ReadBool(kSection, QStringLiteral("NoKS"), s.no_ks);
-  s.xtal = Within(file, "XTAL", s.xtal, 0, 1);
-  s.if1_khz = Within(file, "IF1", s.if1_khz, 1, 2000000);
-  s.if2_khz = Within(file, "IF2", s.if2_khz, -2000000, 2000000);
-  s.ifbw_khz = Within(file, "IFBW", s.ifbw_khz, 1, 1000);
-  s.lock_time_ms = Within(file, "LockTime", s.lock_time_ms, 0, 60000);
   s.band = file.ReadString(kSection, QStringLiteral("Band"), QString());
   s.base_dir = QFileInfo(file.Path()).absolutePath();
   return s;
@@ -48,22 +57,11 @@ SimSettings SimSettings::Load(ProfileFile& file) {
 
 void SimSettings::Save(ProfileFile& file) const {
   file.BeginUpdate();
-  file.WriteInteger(kSection, QStringLiteral("SCL"), scl);
-  file.WriteInteger(kSection, QStringLiteral("SDA-in"), sda_in);
-  file.WriteInteger(kSection, QStringLiteral("SDA-out"), sda_out);
-  file.WriteInteger(kSection, QStringLiteral("CE"), ce);
-  file.WriteInteger(kSection, QStringLiteral("CL"), cl);
-  file.WriteInteger(kSection, QStringLiteral("DI"), di);
-  file.WriteInteger(kSection, QStringLiteral("DO"), do_line);
-  file.WriteInteger(kSection, QStringLiteral("CD"), cd);
-  file.WriteInteger(kSection, QStringLiteral("MUTE"), mute);
-  file.WriteInteger(kSection, QStringLiteral("AS"), as);
-  file.WriteInteger(kSection, QStringLiteral("NoKS"), no_ks ? 1 : 0);
-  file.WriteInteger(kSection, QStringLiteral("XTAL"), xtal);
-  file.WriteInteger(kSection, QStringLiteral("IF1"), if1_khz);
-  file.WriteInteger(kSection, QStringLiteral("IF2"), if2_khz);
-  file.WriteInteger(kSection, QStringLiteral("IFBW"), ifbw_khz);
-  file.WriteInteger(kSection, QStringLiteral("LockTime"), lock_time_ms);
+  for (const IntegerKey& k : kIntegerKeys) {
+    file.WriteInteger(kSection, QString::fromLatin1(k.key), this->*k.field);
+    if (k.field == &SimSettings::as)  // the selector's keys stay together
+      file.WriteInteger(kSection, QStringLiteral("NoKS"), no_ks ? 1 : 0);
+  }
   file.WriteString(kSection, QStringLiteral("Band"), band);
   file.EndUpdate();
 }

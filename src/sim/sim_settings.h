@@ -13,18 +13,18 @@ class ProfileFile;
 // (BUSY, ACK, PE, SLCT, ERROR), control lines 0-3 (Strobe, Auto LF, Init,
 // Select In); -1, or any index outside the range, leaves the signal unwired.
 struct SimSettings {
-  int scl = 3;      // data line
-  int sda_in = 2;   // status line
-  int sda_out = 0;  // control line, through a diode
-  int ce = 0;       // data line
-  int cl = 1;       // data line
-  int di = 2;       // data line
-  int do_line = 1;  // status line
-  int cd = 0;       // status line
-  int mute = 4;     // data line
-  int as = 1;       // selector address 0xC0 + 2 * AS
+  std::int32_t scl = 3;      // data line
+  std::int32_t sda_in = 2;   // status line
+  std::int32_t sda_out = 0;  // control line, through a diode
+  std::int32_t ce = 0;       // data line
+  std::int32_t cl = 1;       // data line
+  std::int32_t di = 2;       // data line
+  std::int32_t do_line = 1;  // status line
+  std::int32_t cd = 0;       // status line
+  std::int32_t mute = 4;     // data line
+  std::int32_t as = 1;       // selector address 0xC0 + 2 * AS
   bool no_ks = false;
-  int xtal = 1;  // the LC72131's crystal: 0 = 4.5 MHz, 1 = 7.2 MHz
+  std::int32_t xtal = 1;  // the LC72131's crystal: 0 = 4.5 MHz, 1 = 7.2 MHz
   std::int32_t if1_khz = 38000;
   std::int32_t if2_khz = 10700;  // signed: the side of the oscillator without a selector
   std::int32_t ifbw_khz = 12;    // second IF bandwidth
