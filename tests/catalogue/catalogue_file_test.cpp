@@ -56,6 +56,12 @@ class CatalogueFileTest : public QObject {
     return info;
   }
 
+  // Just the two decimal separators, as the only column.
+  static void SeparatorRows() {
+    QTest::addColumn<QChar>("separator");
+    QTest::newRow(",") << QChar(QLatin1Char(','));
+    QTest::newRow(".") << QChar(QLatin1Char('.'));
+  }
   static void AddSeparatorRows(const char* name, const std::function<void(QTestData&)>& fill) {
     for (const QChar sep : {QLatin1Char(','), QLatin1Char('.')}) {
       QTestData& row = QTest::newRow(QStringLiteral("%1 %2").arg(name).arg(sep).toUtf8());
@@ -249,11 +255,7 @@ class CatalogueFileTest : public QObject {
     QVERIFY(!QFile::exists(missing));
   }
 
-  void KeysThatAreNoNumberStay_data() {
-    QTest::addColumn<QChar>("separator");
-    QTest::newRow(",") << QChar(QLatin1Char(','));
-    QTest::newRow(".") << QChar(QLatin1Char('.'));
-  }
+  void KeysThatAreNoNumberStay_data() { SeparatorRows(); }
   void KeysThatAreNoNumberStay() {
     QFETCH(QChar, separator);
     const QString path = Write(
@@ -284,11 +286,7 @@ class CatalogueFileTest : public QObject {
     }
   }
 
-  void SharedFrequencies_data() {
-    QTest::addColumn<QChar>("separator");
-    QTest::newRow(",") << QChar(QLatin1Char(','));
-    QTest::newRow(".") << QChar(QLatin1Char('.'));
-  }
+  void SharedFrequencies_data() { SeparatorRows(); }
   void SharedFrequencies() {
     QFETCH(QChar, separator);
     const QString path = Write(
@@ -337,11 +335,7 @@ class CatalogueFileTest : public QObject {
     QCOMPARE(Read(path), bytes);
   }
 
-  void LargeCatalogueRoundTrip_data() {
-    QTest::addColumn<QChar>("separator");
-    QTest::newRow(",") << QChar(QLatin1Char(','));
-    QTest::newRow(".") << QChar(QLatin1Char('.'));
-  }
+  void LargeCatalogueRoundTrip_data() { SeparatorRows(); }
   void LargeCatalogueRoundTrip() {
     QFETCH(QChar, separator);
     constexpr int kEntries = 100000;
