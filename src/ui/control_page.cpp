@@ -18,6 +18,7 @@
 #include <QShowEvent>
 #include <QStyle>
 #include <QToolButton>
+#include <QWheelEvent>
 
 namespace {
 
@@ -191,11 +192,46 @@ void ControlPage::showEvent(QShowEvent* event) {
 }
 
 bool ControlPage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != freq_edit_)
+    return QWidget::eventFilter(watched, event);
   // Enter sets the typed frequency, on key release.
-  if (watched == freq_edit_ && event->type() == QEvent::KeyRelease) {
+  if (event->type() == QEvent::KeyRelease) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat()) {
       SetFreq_ButtonClick(0);
+      return true;
+    }
+  }
+  // Up, Down, PageUp and PageDown press the step buttons.
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    QToolButton* button = nullptr;
+    if (key->key() == Qt::Key_Up || key->key() == Qt::Key_PageUp)
+      button = up_button_;
+    else if (key->key() == Qt::Key_Down || key->key() == Qt::Key_PageDown)
+      button = down_button_;
+    if (button != nullptr && plain) {
+      SetFreq_ButtonClick(button->property("Tag").toInt());
+      return true;
+    }
+  }
+  // The wheel: one notch (120 eighths of a degree) one step; the finer
+  // deltas of touchpads add up to notches.
+  if (event->type() == QEvent::Wheel) {
+    const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
+    if (delta != 0) {
+      if ((delta > 0) != (wheel_rest_ > 0))
+        wheel_rest_ = 0;  // turned back: what was left over counts no more
+      wheel_rest_ += delta;
+      while (wheel_rest_ >= kWheelNotch) {
+        wheel_rest_ -= kWheelNotch;
+        SetFreq_ButtonClick(up_button_->property("Tag").toInt());
+      }
+      while (wheel_rest_ <= -kWheelNotch) {
+        wheel_rest_ += kWheelNotch;
+        SetFreq_ButtonClick(down_button_->property("Tag").toInt());
+      }
       return true;
     }
   }

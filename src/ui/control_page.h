@@ -57,4 +57,7 @@ class ControlPage : public QWidget {
   QPushButton* cancel_button_ = nullptr;
   QCheckBox* known_box_ = nullptr;
   QCheckBox* ignore_box_ = nullptr;
+
+  static constexpr int kWheelNotch = 120;
+  int wheel_rest_ = 0;
 };

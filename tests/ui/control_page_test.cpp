@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 class ControlPageTest : public QObject {
   Q_OBJECT
@@ -39,6 +40,29 @@ class ControlPageTest : public QObject {
     QTest::keyClicks(Step()->lineEdit(), text);
   }
   std::uint32_t Current() { return form_->Settings().CurrentFrequency(); }
+  // Turns the mouse wheel over the frequency field by `delta` eighths of a
+  // degree (120 a notch), through the window as the user's wheel comes.
+  void Wheel(int delta) {
+    const QPointF at = Field()->mapTo(form_.get(), Field()->rect().center());
+    QWheelEvent event(at, Field()->mapToGlobal(Field()->rect().center()), QPoint(),
+                      QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(form_->windowHandle(), &event);
+  }
+  // Steps the way `way` names in `direction` (+1 up, -1 down).
+  void Step(const QString& way, int direction) {
+    const bool up = direction > 0;
+    if (way == QLatin1String("button")) {
+      QTest::mouseClick(Child<QToolButton>(up ? "FreqUp_BitBtn" : "FreqDown_BitBtn"),
+                        Qt::LeftButton);
+    } else if (way == QLatin1String("wheel")) {
+      Wheel(up ? 120 : -120);
+    } else {
+      Field()->setFocus();
+      const bool page = way == QLatin1String("PageUp/PageDown");
+      QTest::keyClick(Field(), page ? (up ? Qt::Key_PageUp : Qt::Key_PageDown)
+                                    : (up ? Qt::Key_Up : Qt::Key_Down));
+    }
+  }
 
  private slots:
   void init() {
@@ -129,6 +153,84 @@ class ControlPageTest : public QObject {
       QCOMPARE(box_->errors.size(), 2);
       QCOMPARE(Current(), 150000000u);
     }
+  }
+
+  // Every way of stepping goes through the step buttons' checks: the typed
+  // value against the limits, then the stepped one.
+  void StepWays_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<uint>("expected");  // the current frequency afterwards
+    QTest::addColumn<int>("beeps");      // the limit beep of a stepped value
+    QTest::addColumn<int>("boxes");      // the error box of a typed value
+    for (const char* way : {"button", "Up/Down", "PageUp/PageDown", "wheel"}) {
+      const auto row = [way](const char* what) -> QTestData& {
+        return QTest::addRow("%s, %s", way, what) << QString::fromLatin1(way);
+      };
+      row("up") << 1 << QStringLiteral("145500000") << 145525000u << 0 << 0;
+      row("down") << -1 << QStringLiteral("145500000") << 145475000u << 0 << 0;
+      row("up past the maximum") << 1 << QStringLiteral("899990000") << 150000000u << 1 << 0;
+      row("down past the minimum") << -1 << QStringLiteral("040010000") << 150000000u << 1 << 0;
+      row("typed below the minimum") << 1 << QStringLiteral("039999999") << 150000000u << 0 << 1;
+    }
+  }
+  void StepWays() {
+    QFETCH(QString, way);
+    QFETCH(int, direction);
+    QFETCH(QString, typed);
+    QFETCH(uint, expected);
+    QFETCH(int, beeps);
+    QFETCH(int, boxes);
+    Type(typed);
+    Step(way, direction);
+    QCOMPARE(Current(), expected);
+    QCOMPARE(box_->notices.beeps.size(), beeps);
+    QCOMPARE(box_->notices.notices.size(), boxes);
+    if (beeps > 0) {
+      QCOMPARE(box_->notices.beeps.first(), 0x40);
+      QCOMPARE(
+          form_->MessageLabel()->text(),
+          QStringLiteral("Достигнут предел допустимой частоты, указанный в настройках программы!"));
+    }
+    if (boxes > 0) {
+      QCOMPARE(box_->notices.notices.first().first, 2);
+      QVERIFY(box_->notices.notices.first().second.startsWith(
+          QStringLiteral("Внимание, введена недопустимая частота 39")));
+    }
+    if (beeps == 0 && boxes == 0)
+      QCOMPARE(Field()->displayText(), QString::number(expected).insert(6, ',').insert(3, ','));
+    // A step that was refused leaves what was typed.
+    if (beeps > 0 || boxes > 0)
+      QCOMPARE(Field()->Value(), typed);
+  }
+
+  // Each press and each notch is one step of the step box's value; a
+  // touchpad's finer turns add up to notches, and turning back starts anew.
+  void RepeatedStepsUseTheStepBox() {
+    Type(QStringLiteral("145500000"));
+    SetStep(QStringLiteral("12,5"));
+    Field()->setFocus();
+    QTest::keyClick(Field(), Qt::Key_Up);
+    QTest::keyClick(Field(), Qt::Key_Up);
+    QCOMPARE(Current(), 145525000u);
+    QTest::keyClick(Field(), Qt::Key_PageDown);
+    QCOMPARE(Current(), 145512500u);
+    Wheel(240);  // two notches in one event
+    QCOMPARE(Current(), 145537500u);
+    Wheel(60);
+    QCOMPARE(Current(), 145537500u);
+    Wheel(60);
+    QCOMPARE(Current(), 145550000u);
+    Wheel(90);
+    Wheel(-60);  // back again: the 90 are forgotten
+    Wheel(-60);
+    QCOMPARE(Current(), 145537500u);
+    QCOMPARE(Field()->displayText(), QStringLiteral("145,537,500"));
+    // With Ctrl the keys are left to the field and its window.
+    QTest::keyClick(Field(), Qt::Key_Up, Qt::ControlModifier);
+    QCOMPARE(Current(), 145537500u);
+    QVERIFY(box_->errors.isEmpty());
   }
 
   void EnterSetsTheTypedFrequencyOnRelease() {
