@@ -1,5 +1,6 @@
 #include "ui/freq_page.h"
 #include "catalogue/catalogue.h"
+#include "core/colour_contrast.h"
 #include "core/number_text.h"
 #include "sim/sim_receiver.h"
 #include "support/dialog_answerer.h"
@@ -435,6 +436,73 @@ class FreqPageTest : public QObject {
         QVERIFY(!Colours(drawn, Cell(row, column)).contains(kGreen));
     }
     QVERIFY(!Colours(drawn, Cell(0, 0)).contains(kLime));
+  }
+
+  // The current frequency's text keeps a contrast of 4.5:1 (WCAG's normal
+  // text) against what is really painted behind it, selected or not, in the
+  // light palette the program starts with and in dark and bright ones.
+  void CurrentRowStaysLegible_data() {
+    QTest::addColumn<QPalette>("palette");
+    QTest::newRow("the program's own") << QPalette();
+    const auto make = [](QColor window, QColor base, QColor text, QColor highlight) {
+      QPalette palette(window);
+      palette.setColor(QPalette::Base, base);
+      palette.setColor(QPalette::Text, text);
+      palette.setColor(QPalette::WindowText, text);
+      palette.setColor(QPalette::Highlight, highlight);
+      return palette;
+    };
+    QTest::newRow("dark") << make(QColor(53, 53, 53), QColor(42, 42, 42), Qt::white,
+                                  QColor(42, 130, 218));
+    QTest::newRow("dark, bright highlight") << make(QColor(35, 38, 41), QColor(27, 30, 32),
+                                                    QColor(252, 252, 252), QColor(61, 174, 233));
+    QTest::newRow("light, bright highlight")
+        << make(QColor(239, 240, 241), Qt::white, QColor(35, 38, 39), QColor(61, 174, 233));
+    QTest::newRow("high contrast") << make(Qt::black, Qt::black, Qt::white, Qt::yellow);
+  }
+  void CurrentRowStaysLegible() {
+    QFETCH(QPalette, palette);
+    Start("[Channels]\n145500000=   \n150000000=   маяк\n");
+    if (palette != QPalette())
+      Grid()->setPalette(palette);
+    ShowPage();
+    QCOMPARE(Current(), QPoint(0, 1));  // 150 MHz, where the program started
+    const QImage drawn = Drawn();
+    for (const QPoint& at : {QPoint(0, 1), QPoint(3, 1)}) {
+      const QRect cell = Cell(at.y(), at.x());
+      // Behind the text: the bottom right corner, where no text reaches.
+      const QColor behind = drawn.pixelColor(cell.right() - 1, cell.bottom() - 1);
+      const colour_contrast::Rgb back{behind.red(), behind.green(), behind.blue()};
+      // The text: its pixel that stands out most from what is behind it.
+      double best = 1.0;
+      QColor text;
+      for (int y = cell.top(); y <= cell.bottom(); ++y) {
+        for (int x = cell.left(); x <= cell.right(); ++x) {
+          const QColor c = drawn.pixelColor(x, y);
+          const double ratio = colour_contrast::ContrastRatio({c.red(), c.green(), c.blue()}, back);
+          if (ratio > best) {
+            best = ratio;
+            text = c;
+          }
+        }
+      }
+      const QByteArray what = QStringLiteral("cell %1: %2 on %3, %4:1")
+                                  .arg(at.x())
+                                  .arg(text.name(), behind.name())
+                                  .arg(best, 0, 'f', 2)
+                                  .toUtf8();
+      QVERIFY2(best >= 4.5, what.constData());
+      // Still the current frequency's green.
+      QVERIFY2(text.green() > text.red() && text.green() > text.blue(), what.constData());
+    }
+    // The selected cell is drawn as selected: its background is the
+    // highlight's hue, not the base's.
+    const QRect selected = Cell(1, 0);
+    const QColor behind = drawn.pixelColor(selected.right() - 1, selected.bottom() - 1);
+    const QColor highlight = Grid()->palette().color(QPalette::Highlight);
+    QVERIFY(behind != Grid()->palette().color(QPalette::Base));
+    if (highlight.hsvHue() >= 0)
+      QVERIFY(qAbs(behind.hsvHue() - highlight.hsvHue()) <= 10);
   }
 
   void Hints_data() {
