@@ -1,8 +1,11 @@
 #include "ui/image_list.h"
 
+#include "ui/svg_image.h"
+
 #include <QImage>
 #include <QPainter>
-#include <QSvgRenderer>
+
+#include <cmath>
 
 namespace {
 
@@ -11,15 +14,6 @@ const char* const kFiles[ImageList::kCount] = {
     ":/icons/3_chip.svg",    ":/icons/4_antenna.svg",       ":/icons/5_cross.svg",
     ":/icons/6_speaker.svg", ":/icons/7_speaker_muted.svg", ":/icons/8_info.svg",
 };
-
-QImage Render(const char* file) {
-  QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QSvgRenderer renderer(QString::fromLatin1(file));
-  QPainter painter(&image);
-  renderer.render(&painter, QRectF(0, 0, 16, 16));
-  return image;
-}
 
 QImage Grey(const QImage& source) {
   QImage image = source.convertToFormat(QImage::Format_ARGB32);
@@ -34,18 +28,53 @@ QImage Grey(const QImage& source) {
   return image;
 }
 
+int RatioKey(qreal ratio) {
+  return std::max(100, static_cast<int>(std::lround(ratio * 100)));
+}
+
 }  // namespace
 
 ImageList::ImageList() {
+  For(1.0);
+}
+
+QString ImageList::File(int index) {
+  return QString::fromLatin1(kFiles[index]);
+}
+
+const ImageList::Set& ImageList::For(qreal ratio) const {
+  const int key = RatioKey(ratio);
+  auto found = sets_.find(key);
+  if (found != sets_.end())
+    return found->second;
+  const qreal exact = key / 100.0;
+  const int pixels = static_cast<int>(std::ceil(kSize * exact));
+  Set set;
   for (int i = 0; i < kCount; ++i) {
-    const QImage image = Render(kFiles[i]);
-    normal_[static_cast<size_t>(i)] = QPixmap::fromImage(image);
-    greyed_[static_cast<size_t>(i)] = QPixmap::fromImage(Grey(image));
+    QImage image = svg_image::Render(File(i), pixels);
+    QImage grey = Grey(image);
+    image.setDevicePixelRatio(exact);
+    grey.setDevicePixelRatio(exact);
+    set.normal[static_cast<size_t>(i)] = QPixmap::fromImage(image);
+    set.greyed[static_cast<size_t>(i)] = QPixmap::fromImage(grey);
   }
+  return sets_.emplace(key, std::move(set)).first->second;
+}
+
+QPixmap ImageList::Pixmap(int index, qreal ratio) const {
+  return For(ratio).normal[static_cast<size_t>(index)];
+}
+
+QPixmap ImageList::Greyed(int index, qreal ratio) const {
+  return For(ratio).greyed[static_cast<size_t>(index)];
 }
 
 void ImageList::Draw(QPainter& painter, int x, int y, int index, bool enabled) const {
   if (index < 0 || index >= kCount)
     return;
-  painter.drawPixmap(x, y, enabled ? Pixmap(index) : Greyed(index));
+  // The painter's scale to real pixels: the screen's ratio, or that of the
+  // image a window is rendered into.
+  const QTransform to_device = painter.deviceTransform();
+  const qreal ratio = std::hypot(to_device.m11(), to_device.m12());
+  painter.drawPixmap(x, y, enabled ? Pixmap(index, ratio) : Greyed(index, ratio));
 }

@@ -9,17 +9,16 @@
 #include "scan/scan_list_file.h"
 #include "scan/scan_task_list.h"
 #include "ui/freq_inp.h"
+#include "ui/image_list.h"
+#include "ui/picture_label.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QImage>
 #include <QLabel>
 #include <QListView>
-#include <QPainter>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyle>
-#include <QSvgRenderer>
 #include <QToolButton>
 
 namespace {
@@ -79,15 +78,6 @@ QListView* ListBox(QWidget* parent, const char* name, QAbstractItemModel* model,
   view->setAccessibleName(accessible_name);
   view->setGeometry(rect);
   return view;
-}
-
-QPixmap WarningPicture(int size) {
-  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QSvgRenderer renderer(QStringLiteral(":/icons/1_warning.svg"));
-  QPainter painter(&image);
-  renderer.render(&painter, QRectF(0, 0, size, size));
-  return QPixmap::fromImage(image);
 }
 
 int SelectedRow(const QListView* view) {
@@ -211,9 +201,8 @@ void ScanPage::BuildOptions() {
 }
 
 void ScanPage::BuildStart() {
-  warning_image_ = new QLabel(this);
+  warning_image_ = new PictureLabel(ImageList::File(ImageList::kWarning), 32, this);
   warning_image_->setObjectName(QStringLiteral("ScanWarning_Image"));
-  warning_image_->setPixmap(WarningPicture(32));
   warning_image_->setAccessibleName(QStringLiteral("Внимание"));
   warning_image_->setGeometry(8, 281, 32, 32);
 

@@ -29,6 +29,7 @@
 #include "ui/control_page.h"
 #include "ui/freq_page.h"
 #include "ui/image_list.h"
+#include "ui/picture_label.h"
 #include "ui/qt_notices.h"
 #include "ui/remote_frame.h"
 #include "ui/scan.h"
@@ -408,10 +409,9 @@ void TForm1::ShowStatusMessage(const QString& text) {
     return;
   }
   if (message_image_ == nullptr) {
-    message_image_ = new QLabel(this);
+    message_image_ = new PictureLabel(ImageList::File(ImageList::kWarning), ImageList::kSize, this);
     message_image_->setObjectName(QStringLiteral("MessageImage"));
-    message_image_->setGeometry(10, y, 16, 16);
-    message_image_->setPixmap(images_->Pixmap(ImageList::kWarning));
+    message_image_->setGeometry(10, y, ImageList::kSize, ImageList::kSize);
     message_image_->setAccessibleName(QStringLiteral("Внимание"));
     message_image_->show();
   }
