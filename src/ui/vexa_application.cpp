@@ -2,6 +2,7 @@
 
 #include "core/conversion_error.h"
 #include "core/file_write_error.h"
+#include "ui/svg_image.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -18,8 +19,8 @@ VexaApplication::VexaApplication(int& argc, char** argv) : QApplication(argc, ar
   setApplicationName(QStringLiteral("vexa"));
   setApplicationDisplayName(QStringLiteral("Vexa"));
   setApplicationVersion(QStringLiteral("0.1.0"));
-  setDesktopFileName(QStringLiteral("vexa"));
-  setWindowIcon(QIcon(QStringLiteral(":/vexa.svg")));
+  setDesktopFileName(AppId());
+  setWindowIcon(ProgramIcon());
   setFont(ProgramFont());
 
   // Qt's own dialogs (message-box buttons, file dialogs) in Russian.
@@ -37,6 +38,16 @@ QFont VexaApplication::ProgramFont() {
   QFont font(QStringLiteral("MS Sans Serif"));
   font.setPixelSize(11);
   return font;
+}
+
+QIcon VexaApplication::ProgramIcon() {
+  QIcon icon;
+  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    const QString file =
+        size <= 24 ? QStringLiteral(":/vexa_small.svg") : QStringLiteral(":/vexa.svg");
+    icon.addPixmap(QPixmap::fromImage(svg_image::Render(file, size)));
+  }
+  return icon;
 }
 
 void VexaApplication::ReportError(const QString& message) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QIcon>
 
 #include <functional>
 
@@ -23,6 +24,11 @@ class VexaApplication : public QApplication {
 
   // The program's font: "MS Sans Serif" 11 px, or the nearest this desktop has.
   static QFont ProgramFont();
+  // The program's icon at the sizes desktops ask for: the simplified drawing
+  // up to 24 pixels, where the full one would blur, the full one above.
+  static QIcon ProgramIcon();
+  // The name of the desktop entry, the icon and the software-centre entry.
+  static QString AppId() { return QStringLiteral("io.github.vexa.Vexa"); }
 
  private:
   std::function<void(const QString&)> error_handler_;
