@@ -1,7 +1,24 @@
+#include "exchange/catalogue_command.h"
 #include "ui/vexa_application.h"
 #include "ui/vexa_main.h"
 
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
 int main(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i)
+    arguments.append(QString::fromLocal8Bit(argv[i]));
+  // The catalogue commands run without a window (and without a display).
+  if (CatalogueCommand::Wants(arguments)) {
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return CatalogueCommand::Run(QCoreApplication::arguments(), out, err);
+  }
+
   VexaApplication app(argc, argv);
   try {
     TForm1 form;

@@ -7,6 +7,7 @@
 #include "catalogue/catalogue_file.h"
 #include "core/config_location.h"
 #include "core/file_write_error.h"
+#include "core/instance_lock.h"
 #include "core/number_text.h"
 #include "core/port_lines.h"
 #include "core/profile_file.h"
@@ -70,6 +71,11 @@ TForm1::TForm1(Environment environment, QWidget* parent)
   // to be open before the time base and the lines are used.
   const ConfigLocation location = ConfigLocation::ForApplication();
   config_directory_ = location.Directory();
+  // The command-line catalogue import looks for this mark: the catalogue is
+  // held here and rewritten at shut-down. A second window on the same folder
+  // simply goes without it.
+  instance_lock_ = std::make_unique<InstanceLock>(config_directory_);
+  instance_lock_->TryLock();
   settings_file_ = std::make_unique<ProfileFile>(location.SettingsPath());
   channels_file_ = std::make_unique<ProfileFile>(location.ChannelsPath());
   catalogue_ = std::make_unique<Catalogue>();

@@ -22,6 +22,7 @@ class FreqPage;
 class FrequencyControl;
 class FrequencyLimits;
 class I2cMaster;
+class InstanceLock;
 class ImageList;
 class Lc72131Driver;
 class SelectorDriver;
@@ -141,6 +142,8 @@ class TForm1 : public QWidget, public Notices {
   Notices* modal_ = nullptr;
   TimeBase* time_ = nullptr;
 
+  // Marks the settings folder as in use while the window lives.
+  std::unique_ptr<InstanceLock> instance_lock_;
   ReceiverSettings settings_;
   MainState state_;
   std::unique_ptr<ProfileFile> settings_file_;
