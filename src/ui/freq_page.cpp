@@ -6,6 +6,7 @@
 #include "core/number_text.h"
 #include "core/receiver_settings.h"
 #include "tuning/tuner.h"
+#include "ui/catalogue_exchange_menu.h"
 #include "ui/freq_grid_delegate.h"
 #include "ui/freq_grid_model.h"
 #include "ui/input_form.h"
@@ -73,7 +74,9 @@ FreqPage::FreqPage(Catalogue& catalogue, ReceiverSettings& settings, const MainS
   }
   grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   grid_->setShowGrid(true);
-  grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+  // A range of cells as the string grid selects it (Shift with a click or
+  // the arrows), so that several rows can be exported at once.
+  grid_->setSelectionMode(QAbstractItemView::ContiguousSelection);
   grid_->setSelectionBehavior(QAbstractItemView::SelectItems);
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
@@ -95,6 +98,8 @@ FreqPage::FreqPage(Catalogue& catalogue, ReceiverSettings& settings, const MainS
   });
   SelectRow(0);
   connect(&catalogue_, &Catalogue::RepaintNeeded, model_, &FreqGridModel::Repaint);
+  exchange_ = new CatalogueExchangeMenu(*grid_, catalogue_, settings_, notices_, separator_,
+                                        [this] { Freq_TabSheetShow(); });
 
   add_button_ = FlatButton(this, "Add_SpeedButton", QStringLiteral("Добавить"),
                            QStyle::SP_FileDialogNewFolder);
@@ -235,9 +240,15 @@ bool FreqPage::eventFilter(QObject* watched, QEvent* event) {
     }
   } else if (watched == grid_ && event->type() == QEvent::KeyPress) {
     // Enter does what a double click does, for those who work without a mouse.
-    const int key = static_cast<QKeyEvent*>(event)->key();
+    const auto* key_event = static_cast<QKeyEvent*>(event);
+    const int key = key_event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
       Freq_StringGridDblClick();
+      return true;
+    }
+    // Shift+F10 opens the context menu, as the menu key does.
+    if (key == Qt::Key_F10 && key_event->modifiers() == Qt::ShiftModifier) {
+      exchange_->Popup(grid_->visualRect(grid_->currentIndex()).center());
       return true;
     }
   }

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class Catalogue;
+class CatalogueExchangeMenu;
 class FreqGridModel;
 class ImageList;
 class Notices;
@@ -34,6 +35,8 @@ class FreqPage : public QWidget {
   bool SaveAtExit() const;
 
   QTableView* Grid() const { return grid_; }
+  // Import from and export to CHIRP and gqrx lists: the grid's context menu.
+  CatalogueExchangeMenu& Exchange() const { return *exchange_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -53,4 +56,5 @@ class FreqPage : public QWidget {
   QToolButton* add_button_ = nullptr;
   QToolButton* delete_button_ = nullptr;
   QCheckBox* save_box_ = nullptr;
+  CatalogueExchangeMenu* exchange_ = nullptr;
 };
