@@ -48,6 +48,15 @@ QList<const FreqInfo*> All(const Catalogue& catalogue) {
   return all;
 }
 
+// A channels file holding the same entries.
+void WriteChannels(const QString& path) {
+  ProfileFile file(path);
+  SilentNotices notices;
+  Catalogue catalogue;
+  Fill(catalogue);
+  CatalogueFile(file, notices, QLatin1Char(',')).SaveCatalogue(catalogue, true);
+}
+
 QString ListFile(ExchangeFormat format) {
   const QString path = Dir().filePath(
       format == ExchangeFormat::kChirp ? QStringLiteral("list.csv") : QStringLiteral("gqrx.csv"));
@@ -120,13 +129,7 @@ void BM_CommandExport(benchmark::State& state) {
   const auto format = static_cast<ExchangeFormat>(state.range(0));
   QTemporaryDir config;
   qputenv("VEXA_CONFIG_DIR", config.path().toUtf8());
-  {
-    ProfileFile file(config.filePath(QStringLiteral("channels.ini")));
-    SilentNotices notices;
-    Catalogue catalogue;
-    Fill(catalogue);
-    CatalogueFile(file, notices, QLatin1Char(',')).SaveCatalogue(catalogue, true);
-  }
+  WriteChannels(config.filePath(QStringLiteral("channels.ini")));
   const QStringList arguments{
       QStringLiteral("vexa"), QStringLiteral("--export-catalogue"),
       Dir().filePath(QStringLiteral("command.csv")), QStringLiteral("--format"),
@@ -147,13 +150,7 @@ BENCHMARK(BM_CommandExport)
 // For scale: the channels file with the same entries.
 void BM_LoadChannelsFile(benchmark::State& state) {
   const QString path = Dir().filePath(QStringLiteral("channels.ini"));
-  {
-    ProfileFile file(path);
-    SilentNotices notices;
-    Catalogue catalogue;
-    Fill(catalogue);
-    CatalogueFile(file, notices, QLatin1Char(',')).SaveCatalogue(catalogue, true);
-  }
+  WriteChannels(path);
   for (auto _ : state) {
     ProfileFile file(path);
     SilentNotices notices;

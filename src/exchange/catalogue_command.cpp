@@ -131,48 +131,77 @@ std::optional<Request> ParseArguments(const QStringList& arguments, QString* wro
   return request;
 }
 
-// The catalogue as the channels file holds it. False (the reason told) when
-// the file is there but cannot be read: an import would otherwise write a
-// catalogue without its entries.
-bool LoadCatalogue(const ConfigLocation& location, CatalogueFile& store, Catalogue& catalogue,
-                   QTextStream& err) {
-  const QString path = location.ChannelsPath();
-  if (QFileInfo::exists(path)) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-      err << FileReadError(path, file.errorString()).Message() << '\n';
+// The program's settings folder and catalogue, as a command sees them.
+class Session {
+ public:
+  explicit Session(QTextStream& err)
+      : location_(ConfigLocation::ForApplication()),
+        lock_(location_.Directory()),
+        separator_(number_text::SystemSeparator()),
+        channels_(location_.ChannelsPath()),
+        notices_(err),
+        store_(channels_, notices_, separator_),
+        err_(err) {
+    running_ = !lock_.TryLock(&pid_);
+  }
+
+  const ConfigLocation& Location() const { return location_; }
+  QChar Separator() const { return separator_; }
+  Catalogue& TheCatalogue() { return catalogue_; }
+  CatalogueFile& Store() { return store_; }
+
+  // A running program holds the catalogue of this folder; `consequence`
+  // says what that means for the command.
+  bool Running(const QString& consequence) {
+    if (!running_)
+      return false;
+    err_ << QStringLiteral("Программа запущена с папкой настроек «%1»").arg(location_.Directory());
+    if (pid_ > 0)
+      err_ << QStringLiteral(" (процесс %1)").arg(pid_);
+    err_ << ": " << consequence << '\n';
+    return true;
+  }
+
+  // The catalogue as the channels file holds it. False (the reason told)
+  // when the file is there but cannot be read: an import would otherwise
+  // write a catalogue without its entries.
+  bool LoadCatalogue() {
+    const QString path = location_.ChannelsPath();
+    if (QFileInfo::exists(path)) {
+      QFile file(path);
+      if (!file.open(QIODevice::ReadOnly)) {
+        err_ << FileReadError(path, file.errorString()).Message() << '\n';
+        return false;
+      }
+    }
+    try {
+      store_.LoadCatalogue(catalogue_);
+    } catch (const FileReadError& error) {
+      err_ << error.Message() << '\n';
       return false;
     }
+    return true;
   }
-  try {
-    store.LoadCatalogue(catalogue);
-  } catch (const FileReadError& error) {
-    err << error.Message() << '\n';
-    return false;
-  }
-  return true;
-}
 
-QString RunningText(const ConfigLocation& location, qint64 pid) {
-  QString text =
-      QStringLiteral("Программа запущена с папкой настроек «%1»").arg(location.Directory());
-  if (pid > 0)
-    text += QStringLiteral(" (процесс %1)").arg(pid);
-  return text;
-}
+ private:
+  ConfigLocation location_;
+  InstanceLock lock_;
+  bool running_ = false;
+  qint64 pid_ = 0;
+  QChar separator_;
+  ProfileFile channels_;
+  StreamNotices notices_;
+  CatalogueFile store_;
+  Catalogue catalogue_;
+  QTextStream& err_;
+};
 
 int Import(const Request& request, QTextStream& out, QTextStream& err) {
-  const ConfigLocation location = ConfigLocation::ForApplication();
-  InstanceLock lock(location.Directory());
-  qint64 pid = 0;
-  if (!lock.TryLock(&pid)) {
-    err << RunningText(location, pid)
-        << QStringLiteral(
-               ": ее каталог в памяти перезапишет channels.ini при закрытии, и "
-               "импорт пропал бы. Закройте программу или импортируйте на странице "
-               "«Частоты».\n");
+  Session session(err);
+  if (session.Running(QStringLiteral("ее каталог в памяти перезапишет channels.ini при закрытии, "
+                                     "и импорт пропал бы. Закройте программу или импортируйте на "
+                                     "странице «Частоты».")))
     return CatalogueCommand::kFailed;
-  }
   std::optional<ExchangeList> list;
   try {
     list = ExchangeFile::Read(request.file);
@@ -180,17 +209,14 @@ int Import(const Request& request, QTextStream& out, QTextStream& err) {
     err << error.Message() << '\n';
     return CatalogueCommand::kFailed;
   }
-  const QChar separator = number_text::SystemSeparator();
-  ProfileFile settings_file(location.SettingsPath());
+  ProfileFile settings_file(session.Location().SettingsPath());
   ReceiverSettings settings;
   SettingsStore::Load(settings_file, settings);
-  ProfileFile channels(location.ChannelsPath());
-  StreamNotices notices(err);
-  CatalogueFile store(channels, notices, separator);
-  Catalogue catalogue;
-  if (!LoadCatalogue(location, store, catalogue, err))
+  if (!session.LoadCatalogue())
     return CatalogueCommand::kFailed;
 
+  const QChar separator = session.Separator();
+  Catalogue& catalogue = session.TheCatalogue();
   const ImportPlan plan(catalogue, std::move(*list), settings.MinFrequency(),
                         settings.MaxFrequency(), separator);
   out << QStringLiteral("Файл «%1»: %2, записей: %3\n")
@@ -204,14 +230,14 @@ int Import(const Request& request, QTextStream& out, QTextStream& err) {
   const ImportPlan::Result result = plan.Apply(catalogue, request.replace);
   if (result.added > 0 || result.replaced > 0) {
     try {
-      store.SaveCatalogue(catalogue, true);
+      session.Store().SaveCatalogue(catalogue, true);
     } catch (const FileWriteError& error) {
       err << error.Message() << QStringLiteral("\nКаталог не изменен.\n");
       return CatalogueCommand::kFailed;
     }
   }
   out << QStringLiteral("Каталог «%1»: добавлено %2, заменено %3.\n")
-             .arg(location.ChannelsPath())
+             .arg(session.Location().ChannelsPath())
              .arg(result.added)
              .arg(result.replaced);
   const qsizetype conflicts = plan.Count(ImportPlan::Kind::kConflict);
@@ -226,22 +252,14 @@ int Import(const Request& request, QTextStream& out, QTextStream& err) {
 }
 
 int Export(const Request& request, QTextStream& out, QTextStream& err) {
-  const ConfigLocation location = ConfigLocation::ForApplication();
-  InstanceLock lock(location.Directory());
-  qint64 pid = 0;
-  if (!lock.TryLock(&pid)) {
-    err << RunningText(location, pid)
-        << QStringLiteral(
-               ": выгружается каталог, как он сохранен в channels.ini; изменения, "
-               "сделанные в программе, попадут туда при ее закрытии.\n");
-  }
-  const QChar separator = number_text::SystemSeparator();
-  ProfileFile channels(location.ChannelsPath());
-  StreamNotices notices(err);
-  CatalogueFile store(channels, notices, separator);
-  Catalogue catalogue;
-  if (!LoadCatalogue(location, store, catalogue, err))
+  Session session(err);
+  session.Running(
+      QStringLiteral("выгружается каталог, как он сохранен в channels.ini; "
+                     "изменения, сделанные в программе, попадут туда при ее "
+                     "закрытии."));
+  if (!session.LoadCatalogue())
     return CatalogueCommand::kFailed;
+  Catalogue& catalogue = session.TheCatalogue();
   catalogue.Sort();
   QList<const FreqInfo*> chosen;
   chosen.reserve(catalogue.Size());
@@ -258,7 +276,7 @@ int Export(const Request& request, QTextStream& out, QTextStream& err) {
   out << QStringLiteral("Выгружено записей: %1 в файл «%2», формат %3.\n")
              .arg(result.entries.size())
              .arg(request.file, ExchangeFile::FormatName(format));
-  for (const QString& line : CatalogueExport::Warnings(result, separator, kEverything))
+  for (const QString& line : CatalogueExport::Warnings(result, session.Separator(), kEverything))
     err << line << '\n';
   return CatalogueCommand::kDone;
 }

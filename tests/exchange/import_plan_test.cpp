@@ -92,24 +92,18 @@ class ImportPlanTest : public QObject {
       FreqInfo info(Mhz(hz), known, ignore, comment);
       return exchange_fixtures::Entry(info);
     };
-    QTest::newRow("keep") << false
-                          << QStringList{entry(27185000, 1, 0, "CB, вне пределов"),
-                                         entry(145500000, 1, 0, "R1"),
-                                         entry(145600000, 1, 0, "старый"),
-                                         entry(145700000, 0, 0, "флаги"),
-                                         entry(146000000, 0, 0, ""),
-                                         entry(433075000, 0, 1, "не в файле"),
-                                         entry(1296000000, 1, 1, "тоже вне")}
-                          << qsizetype(0);
-    QTest::newRow("replace") << true
-                             << QStringList{entry(27185000, 1, 0, "CB, вне пределов"),
-                                            entry(145500000, 1, 0, "R1"),
-                                            entry(145600000, 1, 0, "новый"),
-                                            entry(145700000, 0, 1, "флаги"),
-                                            entry(146000000, 0, 0, ""),
-                                            entry(433075000, 0, 1, "не в файле"),
-                                            entry(1296000000, 1, 1, "тоже вне")}
-                             << qsizetype(2);
+    const QStringList kept{entry(27185000, 1, 0, "CB, вне пределов"),
+                           entry(145500000, 1, 0, "R1"),
+                           entry(145600000, 1, 0, "старый"),
+                           entry(145700000, 0, 0, "флаги"),
+                           entry(146000000, 0, 0, ""),
+                           entry(433075000, 0, 1, "не в файле"),
+                           entry(1296000000, 1, 1, "тоже вне")};
+    QStringList replaced = kept;
+    replaced[2] = entry(145600000, 1, 0, "новый");
+    replaced[3] = entry(145700000, 0, 1, "флаги");
+    QTest::newRow("keep") << false << kept << qsizetype(0);
+    QTest::newRow("replace") << true << replaced << qsizetype(2);
   }
   void AppliesKeepingOrReplacing() {
     QFETCH(bool, replace);

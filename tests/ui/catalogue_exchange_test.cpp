@@ -118,7 +118,8 @@ class CatalogueExchangeTest : public QObject {
     } else if (how == 1) {
       // What the window system makes of the menu key: a request from the
       // keyboard to the widget with the focus.
-      QContextMenuEvent event(QContextMenuEvent::Keyboard, Cell(0, 0).center());
+      const QPoint cell = Cell(0, 0).center();
+      QContextMenuEvent event(QContextMenuEvent::Keyboard, cell, Grid()->mapToGlobal(cell));
       QApplication::sendEvent(Grid(), &event);
     } else {
       QTest::keyClick(Grid(), Qt::Key_F10, Qt::ShiftModifier);
