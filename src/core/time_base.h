@@ -13,3 +13,13 @@ class TimeBase {
   // The operating system's sleep.
   virtual void Sleep(int ms) = 0;
 };
+
+// The counter in milliseconds, or -1 on a machine without a counter.
+inline std::int64_t CounterMs(TimeBase& time) {
+  const std::int64_t frequency = time.CounterFrequency();
+  if (frequency <= 0)
+    return -1;
+  const std::int64_t ticks = time.ReadCounter();
+  // In two steps: ticks x 1000 overflows for a nanosecond counter.
+  return ticks / frequency * 1000 + ticks % frequency * 1000 / frequency;
+}

@@ -19,6 +19,10 @@ class ScanDisplay {
   virtual void ShowProgress(int position) = 0;
   // The time since the scan began.
   virtual void ShowElapsed(std::int64_t ms) = 0;
+  // Puts on screen at once everything shown so far: the scan is about to
+  // wait for the user or to end. A display that shows everything at once
+  // needs nothing here.
+  virtual void ShowNow() {}
   // Handles the window messages that are waiting, once.
   virtual void PumpMessages() = 0;
   // The main window's control page.

@@ -119,9 +119,12 @@ void ScanEngine::Run() {
     // ends like any other, and the user learns why.
     running_ = false;
     SetScanning(false);
+    display_.ShowNow();
     notices_.ShowNotice(Notices::kError,
                         error.Message() + QStringLiteral("\nСканирование остановлено."));
   }
+  // However it ended, the run leaves the frequency in hand on screen.
+  display_.ShowNow();
   cycle_skip_.clear();
 }
 
@@ -199,6 +202,7 @@ ScanEngine::Visit ScanEngine::VisitFrequency(const ScanItem& item, std::uint32_t
   display_.PumpMessages();
 
   if (!WaitForLock()) {
+    display_.ShowNow();
     notices_.ShowNotice(Notices::kError, QStringLiteral("Нет захвата частоты!"));
     running_ = false;
     return Visit::kEndRun;
@@ -239,6 +243,7 @@ bool ScanEngine::CarrierConfirmed() {
 }
 
 ScanEngine::Visit ScanEngine::PauseOnCarrier(const ScanItem& item, std::uint32_t& f) {
+  display_.ShowNow();
   SetScanning(false);
   display_.SetControlPageEnabled(true);
   const std::uint32_t step = item.IsRange() ? item.step : 0;

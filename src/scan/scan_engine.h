@@ -22,7 +22,9 @@ struct MainState;
 // every frequency that no skip rule excludes, waiting for both oscillators to
 // lock and for the squelch delay, and pausing in the carrier-found dialog on a
 // confirmed carrier. It runs on the GUI thread inside Run and keeps the
-// windows alive by pumping messages once for every frequency it tunes.
+// windows alive by pumping messages once for every frequency it tunes. What
+// it shows may reach the screen later, at the display's pace; before it waits
+// for the user or ends, it has the display show everything at once.
 class ScanEngine {
  public:
   // Result codes of the carrier-found dialog.

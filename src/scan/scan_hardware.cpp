@@ -31,13 +31,8 @@ void ScanHardware::WaitMs(std::int32_t ms) {
 }
 
 std::int64_t ScanHardware::NowMs() {
-  TimeBase& time = lines_.Time();
-  const std::int64_t frequency = time.CounterFrequency();
-  if (frequency <= 0)
-    return fallback_clock_.elapsed();
-  const std::int64_t ticks = time.ReadCounter();
-  // In two steps: ticks x 1000 overflows for a nanosecond counter.
-  return ticks / frequency * 1000 + ticks % frequency * 1000 / frequency;
+  const std::int64_t ms = CounterMs(lines_.Time());
+  return ms >= 0 ? ms : fallback_clock_.elapsed();
 }
 
 void ScanHardware::Idle(std::int32_t ms) {

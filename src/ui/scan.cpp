@@ -1,5 +1,6 @@
 #include "ui/scan.h"
 
+#include "scan/paced_scan_display.h"
 #include "scan/scan_engine.h"
 #include "scan/scan_hardware.h"
 #include "ui/control_page.h"
@@ -11,6 +12,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLocale>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QTime>
 
@@ -49,8 +51,10 @@ TScanForm::TScanForm(TForm1& owner, ScanSkipData& skip)
   time_format_ = TimeOfDayFormat();
 
   hardware_ = std::make_unique<ScanHardware>(owner.Tuning(), owner.Selector(), owner.Lines());
-  engine_ = std::make_unique<ScanEngine>(*hardware_, *hardware_, skip, *this, owner.TheCatalogue(),
-                                         owner.State(), owner.Settings(), owner, owner.Separator());
+  paced_ = std::make_unique<PacedScanDisplay>(*this, [this] { return hardware_->NowMs(); });
+  engine_ =
+      std::make_unique<ScanEngine>(*hardware_, *hardware_, skip, *paced_, owner.TheCatalogue(),
+                                   owner.State(), owner.Settings(), owner, owner.Separator());
 }
 
 TScanForm::~TScanForm() {
@@ -115,7 +119,15 @@ void TScanForm::ShowFrequency(std::uint32_t hz) {
 }
 
 void TScanForm::ShowProgress(int position) {
-  ui_->Scan_ProgressBar->setValue(position);
+  QProgressBar* bar = ui_->Scan_ProgressBar;
+  if (bar->value() == position)
+    return;
+  // A progress bar repaints itself at once on a new value, for loops that
+  // pump no messages; this one is painted with the rest of the window at the
+  // scan's next pump.
+  bar->setUpdatesEnabled(false);
+  bar->setValue(position);
+  bar->setUpdatesEnabled(true);
 }
 
 void TScanForm::ShowElapsed(std::int64_t ms) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+class PacedScanDisplay;
 class ScanEngine;
 class ScanHardware;
 class ScanSkipData;
@@ -21,7 +22,8 @@ class TScanForm;
 // with AddItem, run by Execute, destroyed afterwards. It shows the frequency,
 // the position within the range, the task, the pass, the running time and
 // the skipped frequencies, and its button stops the scan. Nothing else
-// closes it.
+// closes it. The scan reaches it through a PacedScanDisplay, so it changes at
+// the display's pace however fast the scan runs.
 class TScanForm : public QDialog, public ScanDisplay {
   Q_OBJECT
 
@@ -64,6 +66,7 @@ class TScanForm : public QDialog, public ScanDisplay {
   std::unique_ptr<Ui::TScanForm> ui_;
   TForm1& owner_;
   std::unique_ptr<ScanHardware> hardware_;
+  std::unique_ptr<PacedScanDisplay> paced_;
   std::unique_ptr<ScanEngine> engine_;
   TFreqForm* freq_form_ = nullptr;
   QString time_format_;

@@ -13,8 +13,25 @@
 #include <QStyleOption>
 #include <QToolTip>
 
-StatusPanels::StatusPanels(const ImageList& images, const MainState& state, QWidget* parent)
-    : QWidget(parent), images_(images), state_(state), word_(StatusWord::kInitial) {
+#include <algorithm>
+#include <utility>
+
+StatusPanels::StatusPanels(const ImageList& images, const MainState& state, QWidget* parent,
+                           std::function<std::int64_t()> now_ms)
+    : QWidget(parent),
+      images_(images),
+      state_(state),
+      word_(StatusWord::kInitial),
+      pace_(now_ms ? PaintPace(std::move(now_ms)) : PaintPace()) {
+  pace_timer_.setSingleShot(true);
+  connect(&pace_timer_, &QTimer::timeout, this, [this] {
+    if (!pending_)
+      return;
+    if (pace_.TakeFrame())
+      ShowChanges();
+    else
+      pace_timer_.start(pace_.MsToNextFrame());
+  });
   setObjectName(QStringLiteral("StatusBar"));
   setFixedHeight(kHeight);
   setMouseTracking(true);
@@ -41,8 +58,32 @@ void StatusPanels::SetPanelText(int panel, const QString& text) {
   if (slot == text)
     return;
   slot = text;
-  AnnounceChanges(panel, panel);
-  update(PanelRect(panel).adjusted(-2, -2, 2, 2));
+  Changed(panel, panel, PanelRect(panel).adjusted(-2, -2, 2, 2));
+}
+
+void StatusPanels::Changed(int first, int last, const QRect& area) {
+  if (pending_) {
+    pending_first_ = std::min(pending_first_, first);
+    pending_last_ = std::max(pending_last_, last);
+    pending_area_ = pending_area_.united(area);
+  } else {
+    pending_ = true;
+    pending_first_ = first;
+    pending_last_ = last;
+    pending_area_ = area;
+  }
+  if (pace_timer_.isActive())
+    return;
+  if (pace_.TakeFrame())
+    ShowChanges();
+  else
+    pace_timer_.start(pace_.MsToNextFrame());
+}
+
+void StatusPanels::ShowChanges() {
+  pending_ = false;
+  AnnounceChanges(pending_first_, pending_last_);
+  update(pending_area_);
 }
 
 QString StatusPanels::PanelHint(int panel) const {
@@ -68,8 +109,7 @@ void StatusPanels::SetStatusWord(int word) {
   if (word == word_)
     return;
   word_ = word;
-  AnnounceChanges(0, kPanelCount - 1);
-  update();
+  Changed(0, kPanelCount - 1, rect());
 }
 
 void StatusPanels::mouseMoveEvent(QMouseEvent* event) {

@@ -13,6 +13,7 @@
 #include "core/profile_file.h"
 #include "core/settings_store.h"
 #include "core/system_time_base.h"
+#include "core/time_base.h"
 #include "platform/port_factory.h"
 #include "platform/trace_port.h"
 #include "remote/receiver_remote_rig.h"
@@ -183,7 +184,12 @@ void TForm1::BuildWindow() {
   remote_frame_->setGeometry(6, 160, 425, 94);
   connect(rigctl_.get(), &RigctlServer::StateChanged, this, &TForm1::ShowRemoteState);
 
-  status_bar_ = new StatusPanels(*images_, state_, this);
+  // The status bar keeps the display's pace on the program's clock, the
+  // scan window's clock, so both paint in the same frame.
+  std::function<std::int64_t()> now_ms;
+  if (time_->CounterFrequency() > 0)
+    now_ms = [this] { return CounterMs(*time_); };
+  status_bar_ = new StatusPanels(*images_, state_, this, std::move(now_ms));
   status_bar_->setGeometry(0, kClientHeight - StatusPanels::kHeight, kClientWidth,
                            StatusPanels::kHeight);
 

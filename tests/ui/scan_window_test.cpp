@@ -5,6 +5,7 @@
 #include "scan/scan_skip_adapter.h"
 #include "sim/sim_receiver.h"
 #include "support/program_sandbox.h"
+#include "support/scan_script.h"
 #include "support/test_registry.h"
 #include "ui/control_page.h"
 #include "ui/freq_form.h"
@@ -66,31 +67,9 @@ class ScanWindowTest : public QObject {
     return window == nullptr ? nullptr : window->findChild<T*>(QString::fromLatin1(name));
   }
 
-  // Runs the scan with `script` called every millisecond while it runs; a
-  // failed step stops the scan and is reported, and so is a scan that has
-  // not ended after a minute.
   QStringList RunScript(TForm1& form, const std::vector<ScanItem>& items,
                         const std::function<void(QStringList&)>& script) {
-    QStringList failures;
-    QTimer timer;
-    timer.setInterval(1);
-    connect(&timer, &QTimer::timeout, [&] {
-      script(failures);
-      if (!failures.isEmpty() && form.ScanWindow() != nullptr)
-        form.ScanWindow()->RequestStop();
-    });
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    watchdog.setInterval(60000);
-    connect(&watchdog, &QTimer::timeout, [&] {
-      failures.append(QStringLiteral("the scan did not end"));
-      if (form.ScanWindow() != nullptr)
-        form.ScanWindow()->RequestStop();
-    });
-    timer.start();
-    watchdog.start();
-    form.RunScan(items, skip_);
-    return failures;
+    return RunScanScript(form, items, skip_, script);
   }
 
  private slots:

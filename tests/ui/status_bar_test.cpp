@@ -1,4 +1,5 @@
 #include "core/main_state.h"
+#include "core/paint_pace.h"
 #include "support/test_registry.h"
 #include "ui/image_list.h"
 #include "ui/status_panels.h"
@@ -168,7 +169,8 @@ class StatusBarTest : public QObject {
     bar_->show();
     QVERIFY(QTest::qWaitForWindowExposed(bar_.get()));
     QTRY_VERIFY(bar_->PaintCount() > 0);
-    QCoreApplication::processEvents();
+    // The texts set before the bar was shown may still be on their way.
+    QTest::qWait(3 * PaintPace::kFrameMs);
     const int painted = bar_->PaintCount();
     bar_->SetStatusWord(bar_->StatusWord());
     bar_->SetPanelText(0, QStringLiteral("188000"));
@@ -180,6 +182,36 @@ class StatusBarTest : public QObject {
     bar_->SetStatusWord(0x68);
     QTest::qWait(50);
     QCOMPARE(bar_->PaintCount(), again);
+  }
+
+  // A scan changes the texts for every channel it tunes: on its clock the
+  // bar paints once in every frame that brought changes, with the latest
+  // text, and never twice in a frame.
+  void RepaintsAtTheDisplayPace() {
+    std::int64_t now = 0;
+    StatusPanels bar(images_, state_, nullptr, [&now] { return now; });
+    bar.resize(465, StatusPanels::kHeight);
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    QTRY_VERIFY(bar.PaintCount() > 0);
+    const int before = bar.PaintCount();
+    for (int frame = 0; frame < 20; ++frame) {
+      // Eleven changes 3 ms apart, all within the frame.
+      for (int i = 0; i < 11; ++i) {
+        now = frame * PaintPace::kFrameMs + 3 * i;
+        bar.SetPanelText(5, QStringLiteral(" F (МГц): %1").arg(frame * 11 + i));
+        QCoreApplication::processEvents();
+      }
+      QTRY_COMPARE(bar.PaintCount() - before, frame + 1);
+    }
+    QTest::qWait(2 * PaintPace::kFrameMs);
+    QCOMPARE(bar.PaintCount() - before, 20);
+    // A change in a frame already painted waits for the next frame.
+    bar.SetPanelText(0, QStringLiteral("123450"));
+    QTest::qWait(2 * PaintPace::kFrameMs);
+    QCOMPARE(bar.PaintCount() - before, 20);
+    now += PaintPace::kFrameMs;
+    QTRY_COMPARE(bar.PaintCount() - before, 21);
   }
 
   // The hint on screen changes as the mouse moves onto another panel.
