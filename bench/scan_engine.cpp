@@ -5,26 +5,19 @@
 // scan window's share; and, once, the processor time the carrier-found dialog
 // takes while it waits through a 10-second pause.
 #include "scan/scan_engine.h"
-#include "bus/i2c_master.h"
-#include "bus/lc72131_driver.h"
-#include "bus/selector_driver.h"
 #include "catalogue/catalogue.h"
 #include "core/main_state.h"
 #include "core/notices.h"
 #include "core/number_text.h"
-#include "core/port_lines.h"
 #include "core/receiver_settings.h"
 #include "core/system_time_base.h"
 #include "scan/ignore_list.h"
 #include "scan/scan_clock.h"
 #include "scan/scan_display.h"
-#include "scan/scan_hardware.h"
 #include "scan/scan_receiver.h"
 #include "scan/scan_skip_adapter.h"
 #include "silent_notices.h"
-#include "sim/sim_receiver.h"
-#include "support/sim_wiring.h"
-#include "tuning/tuner.h"
+#include "sim_chain.h"
 #include "ui/freq_form.h"
 #include "ui/scan.h"
 #include "ui/vexa_application.h"
@@ -102,52 +95,11 @@ struct TimedClock : ScanClock {
   std::int64_t waited_ns = 0;
 };
 
-QString QuietBand(QTemporaryDir& dir) {
-  QString path = dir.filePath(QStringLiteral("band.txt"));
-  QFile file(path);
-  file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-  file.write("# nothing on the air\n");
-  return path;
-}
-
-// The program's receiver chain over the simulated receiver: lock time 0, bus
-// delay position 0 with the multiplier "1".
-struct Chain {
-  Chain() : sim(Sim(dir), time), lines(sim, settings, time, notices) {
-    WireAsSimulated(settings, sim.Settings());
-    settings.SetChoice(Setting::RxHwDelay, 0);
-    settings.SetChoice(Setting::RxHwDelayMul, 0);
-    lines.WaitMs(1);
-  }
-  static SimSettings Sim(QTemporaryDir& dir) {
-    SimSettings s;
-    s.band = QuietBand(dir);
-    s.lock_time_ms = 0;
-    return s;
-  }
-
-  QTemporaryDir dir;
-  SystemTimeBase time;
-  ReceiverSettings settings;
-  SilentNotices notices;
-  SimReceiver sim;
-  PortLines lines;
-  I2cMaster i2c{lines, settings};
-  MainState state;
-  SelectorDriver selector{i2c, settings, notices, state};
-  Lc72131Driver synthesizer{lines, settings, notices, QLatin1Char(',')};
-  Tuner tuner{settings, selector, synthesizer, notices, QLatin1Char(',')};
-  ScanHardware hardware{tuner, selector, lines};
-  Catalogue catalogue;
-  IgnoreList ignore;
-  ScanSkipAdapter skip{ignore, {}};
-};
-
 // One pass over the range on the simulated receiver. The time shown is the
 // pass without the configured waits (the 50 ms before the first frequency);
 // items/s are channels per second.
 void BM_ScanPassOnSimulator(benchmark::State& state) {
-  Chain chain;
+  SimChain chain;
   TimedClock clock(chain.hardware);
   NullDisplay display;
   ScanEngine engine(chain.hardware, clock, chain.skip, display, chain.catalogue, chain.state,
@@ -175,7 +127,7 @@ BENCHMARK(BM_ScanPassOnSimulator)->UseManualTime()->Unit(benchmark::kMillisecond
 // The same receiver calls the pass makes, without the scan loop: tune, DO,
 // the selector's status, the carrier.
 void BM_TuningCallsAlone(benchmark::State& state) {
-  Chain chain;
+  SimChain chain;
   for (auto _ : state) {
     for (std::uint32_t f = kStart; f <= kStop; f += kStep) {
       chain.hardware.Tune(f);
@@ -254,7 +206,7 @@ double CpuSeconds() {
 // The dialog through a pause of ScanDelay seconds, on the real clock, the
 // carrier absent; with `held_ms`, the pause button is down that long first.
 void DialogPause(int held_ms) {
-  Chain chain;
+  SimChain chain;
   Catalogue catalogue;
   chain.settings.SetText(Setting::RxScanDelay, QStringLiteral("10"));
   TFreqForm dialog(nullptr, catalogue, chain.settings, chain.lines);

@@ -1,0 +1,406 @@
+// How fast the whole program scans, against the scan loop alone: the main
+// window with its scan window on the simulated receiver, and the scan engine
+// with a display that shows nothing over the same simulated receiver, side by
+// side in one run, on a 1000-channel range with nothing on the air. First with
+// the lock at once and the shortest bus delay (where the window's own costs
+// show most), then with the default settings; then what the status timer and
+// a Hamlib client polling the frequency every 50 ms cost such a scan.
+//
+// Rates are channels per second of wall time; "cpu" rates divide by the GUI
+// thread's processor time instead, which a busy machine disturbs less. Each
+// figure is the median of several rounds; the kinds of run take turns within a
+// round, so a change in the machine's load touches all of them alike.
+//
+// Runs on the platform QT_QPA_PLATFORM names (offscreen when unset), then, when
+// a display is at hand and no platform was named, once more on xcb.
+//   VEXA_BENCH_ROUNDS   rounds (default 5)
+//   VEXA_BENCH_MS       milliseconds per measured run (default 1500)
+//   VEXA_BENCH_PARTS    which parts run: any of "fastest", "defaults", "timer"
+//                       (default all three)
+#include "core/config_location.h"
+#include "core/receiver_settings.h"
+#include "remote/rigctl_server.h"
+#include "scan/scan_display.h"
+#include "scan/scan_engine.h"
+#include "scan/scan_item.h"
+#include "silent_notices.h"
+#include "sim_chain.h"
+#include "ui/scan.h"
+#include "ui/vexa_application.h"
+#include "ui/vexa_main.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t kStart = 146000000;
+constexpr std::uint32_t kStep = 12500;
+constexpr int kChannels = 1000;
+constexpr std::uint32_t kStop = kStart + (kChannels - 1) * kStep;
+
+int EnvInt(const char* name, int fallback) {
+  bool ok = false;
+  const int value = qEnvironmentVariableIntValue(name, &ok);
+  return ok && value > 0 ? value : fallback;
+}
+
+// Lets the event loop run for `ms`: the windows are shown and painted, the
+// client connects.
+void Wait(int ms) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < ms)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// The processor time of the calling thread, the GUI thread, where the scan
+// and the windows run.
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+QString Load() {
+  QFile file(QStringLiteral("/proc/loadavg"));
+  if (!file.open(QIODevice::ReadOnly))
+    return QStringLiteral("?");
+  return QString::fromLatin1(file.readLine()).section(QLatin1Char(' '), 0, 2);
+}
+
+// Channels covered over a stretch of a scan, by wall clock and by the
+// processor time of the whole process.
+struct Rate {
+  double channels = 0;
+  double seconds = 0;
+  double cpu_seconds = 0;
+  double PerSecond() const { return seconds > 0 ? channels / seconds : 0; }
+  double PerCpuSecond() const { return cpu_seconds > 0 ? channels / cpu_seconds : 0; }
+};
+
+// A stretch of time on both clocks.
+class Stopwatch {
+ public:
+  void Start() {
+    wall_.start();
+    cpu_ = CpuSeconds();
+  }
+  Rate Stop(double channels) const {
+    return Rate{channels, static_cast<double>(wall_.nsecsElapsed()) * 1e-9, CpuSeconds() - cpu_};
+  }
+
+ private:
+  QElapsedTimer wall_;
+  double cpu_ = 0;
+};
+
+// The scan loop alone: a display that shows nothing, stopping the scan at the
+// first pass that begins after `ms` of scanning.
+struct NullDisplay : ScanDisplay {
+  void ShowPass(int) override {
+    if (shown > 0 && clock.nsecsElapsed() >= ms * 1000000LL) {
+      rate = watch.Stop(static_cast<double>(shown - 1));
+      engine->Stop();
+    }
+  }
+  void ShowTask(const QString&) override {}
+  void ShowSkipped(int) override {}
+  void ShowFrequency(std::uint32_t) override {
+    if (shown++ == 0) {
+      clock.start();
+      watch.Start();
+    }
+  }
+  void ShowProgress(int) override {}
+  void ShowElapsed(std::int64_t) override {}
+  void PumpMessages() override {}
+  void SetControlPageEnabled(bool) override {}
+  void BeginPause() override {}
+  int PauseDialog(std::uint32_t) override { return ScanEngine::kStop; }
+  void EndPause() override {}
+
+  ScanEngine* engine = nullptr;
+  std::int64_t ms = 0;
+  long shown = 0;
+  QElapsedTimer clock;
+  Stopwatch watch;
+  Rate rate;
+};
+
+Rate EngineAlone(SimChain& chain, int ms) {
+  NullDisplay display;
+  ScanEngine engine(chain.hardware, chain.hardware, chain.skip, display, chain.catalogue,
+                    chain.state, chain.settings, chain.notices, QLatin1Char(','));
+  display.engine = &engine;
+  display.ms = ms;
+  engine.AddItem(kStart, kStop, kStep);
+  engine.Run();
+  return display.rate;
+}
+
+// A Hamlib client on a thread of its own: asks for the frequency ("f") every
+// 50 ms and reads the answer, as a logging program polls rigctld.
+class PollingClient {
+ public:
+  explicit PollingClient(std::uint16_t port) : thread_([this, port] { Run(port); }) {}
+  ~PollingClient() {
+    stop_ = true;
+    thread_.join();
+  }
+  PollingClient(const PollingClient&) = delete;
+  PollingClient& operator=(const PollingClient&) = delete;
+  int Answers() const { return answers_; }
+
+ private:
+  void Run(std::uint16_t port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      std::fprintf(stderr, "the Hamlib client cannot connect\n");
+      if (fd >= 0)
+        close(fd);
+      return;
+    }
+    while (!stop_) {
+      if (write(fd, "f\n", 2) != 2)
+        break;
+      // One answer line; the wait is bounded, so a stalled server ends the
+      // client instead of hanging the benchmark.
+      char c = 0;
+      bool answered = false;
+      while (!stop_) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 1000) <= 0)
+          break;
+        if (read(fd, &c, 1) != 1)
+          break;
+        if (c == '\n') {
+          answered = true;
+          break;
+        }
+      }
+      if (!answered)
+        break;
+      ++answers_;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    close(fd);
+  }
+
+  std::atomic<bool> stop_{false};
+  std::atomic<int> answers_{0};
+  std::thread thread_;
+};
+
+// The program as the user starts it, in a settings folder of its own, on the
+// simulated receiver with nothing on the air.
+class Program {
+ public:
+  Program(int lock_ms, bool shortest_delay) {
+    qputenv("VEXA_CONFIG_DIR", dir_.path().toUtf8());
+    QFile band(dir_.filePath(QStringLiteral("band.txt")));
+    if (band.open(QIODevice::WriteOnly))
+      band.write("# nothing on the air\n");
+    band.close();
+    QFile settings(ConfigLocation::ForApplication().SettingsPath());
+    if (settings.open(QIODevice::WriteOnly)) {
+      settings.write(
+          QStringLiteral("[Simulator]\nLockTime=%1\nBand=band.txt\n").arg(lock_ms).toUtf8());
+    }
+    settings.close();
+    TForm1::Environment environment;
+    environment.modal = &notices_;
+    form_ = std::make_unique<TForm1>(environment);
+    if (shortest_delay) {
+      form_->Settings().SetChoice(Setting::RxHwDelay, 0);
+      form_->Settings().SetChoice(Setting::RxHwDelayMul, 0);
+    }
+    form_->show();
+    Wait(300);
+  }
+  ~Program() { form_->close(); }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  TForm1& Form() { return *form_; }
+
+  // Scans the range for about `ms` from the first pumped frequency on.
+  Rate Scan(int ms) {
+    IgnoreList ignore;
+    ScanSkipAdapter skip(ignore, {});
+    Stopwatch watch;
+    long first = 0;
+    Rate rate;
+    TForm1& form = *form_;
+    const auto channels = [&form] {
+      TScanForm* scan = form.ScanWindow();
+      const long pass = scan != nullptr ? scan->Engine().Pass() : 0;
+      return (pass - 1) * kChannels + (form.Settings().CurrentFrequency() - kStart) / kStep + 1;
+    };
+    // Both timers fire while the scan pumps its messages: the first at its
+    // first frequency, the second (as the stop button) after `ms`.
+    QTimer::singleShot(0, &form, [&] {
+      first = channels();
+      watch.Start();
+      QTimer::singleShot(ms, &form, [&] {
+        rate = watch.Stop(static_cast<double>(channels() - first));
+        if (form.ScanWindow() != nullptr)
+          form.ScanWindow()->ScanStop_BitBtnClick();
+      });
+    });
+    form.RunScan({ScanItem{kStart, kStop, kStep}}, skip);
+    return rate;
+  }
+
+ private:
+  QTemporaryDir dir_;
+  SilentNotices notices_;
+  std::unique_ptr<TForm1> form_;
+};
+
+double Median(std::vector<double> values) {
+  if (values.empty())
+    return 0;
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The window against the engine alone, round after round.
+void WindowAgainstEngine(const char* title, int lock_ms, bool shortest_delay, int rounds, int ms) {
+  std::printf("\n%s (lock %d ms, %s bus delay), load %s\n", title, lock_ms,
+              shortest_delay ? "shortest" : "default", qPrintable(Load()));
+  SimChain chain(lock_ms, shortest_delay);
+  Program program(lock_ms, shortest_delay);
+  std::vector<double> engine, window, ratio, engine_cpu, window_cpu, ratio_cpu;
+  for (int round = 0; round < rounds; ++round) {
+    const Rate alone = EngineAlone(chain, ms);
+    const Rate whole = program.Scan(ms);
+    engine.push_back(alone.PerSecond());
+    window.push_back(whole.PerSecond());
+    ratio.push_back(whole.PerSecond() / alone.PerSecond());
+    engine_cpu.push_back(alone.PerCpuSecond());
+    window_cpu.push_back(whole.PerCpuSecond());
+    ratio_cpu.push_back(whole.PerCpuSecond() / alone.PerCpuSecond());
+    std::printf(
+        "  round %d: engine %8.0f ch/s, window %8.0f ch/s, ratio %.3f   (cpu: %.0f, %.0f, %.3f)\n",
+        round + 1, engine.back(), window.back(), ratio.back(), engine_cpu.back(), window_cpu.back(),
+        ratio_cpu.back());
+  }
+  std::printf(
+      "  median: engine %.0f ch/s, window %.0f ch/s, ratio %.3f   (cpu: %.0f, %.0f, %.3f)\n",
+      Median(engine), Median(window), Median(ratio), Median(engine_cpu), Median(window_cpu),
+      Median(ratio_cpu));
+  std::printf("  load after: %s\n", qPrintable(Load()));
+}
+
+// The window's scan with the status timer stopped, running, and running with
+// the Hamlib server answering one client.
+void TimerAndServer(int rounds, int ms) {
+  std::printf("\nstatus timer and Hamlib server (lock 0 ms, shortest bus delay), load %s\n",
+              qPrintable(Load()));
+  Program program(0, true);
+  TForm1& form = program.Form();
+  if (!form.RemoteServer().Listen(QHostAddress::LocalHost, 0)) {
+    std::printf("  the server cannot listen: %s\n", qPrintable(form.RemoteServer().ErrorText()));
+    return;
+  }
+  std::vector<double> quiet, timer, served, timer_ratio, served_ratio;
+  std::vector<double> quiet_cpu, timer_cpu, served_cpu;
+  int answers = 0;
+  for (int round = 0; round < rounds; ++round) {
+    form.Timer1().stop();
+    const Rate a = program.Scan(ms);
+    form.Timer1().start();
+    const Rate b = program.Scan(ms);
+    Rate c;
+    {
+      PollingClient client(form.RemoteServer().Port());
+      Wait(100);  // connected and answered once before the scan
+      const int before = client.Answers();
+      c = program.Scan(ms);
+      answers += client.Answers() - before;
+    }
+    quiet.push_back(a.PerSecond());
+    timer.push_back(b.PerSecond());
+    served.push_back(c.PerSecond());
+    timer_ratio.push_back(b.PerSecond() / a.PerSecond());
+    served_ratio.push_back(c.PerSecond() / a.PerSecond());
+    quiet_cpu.push_back(a.PerCpuSecond());
+    timer_cpu.push_back(b.PerCpuSecond());
+    served_cpu.push_back(c.PerCpuSecond());
+    std::printf(
+        "  round %d: no timer %8.0f, timer %8.0f (%.3f), timer + Hamlib client %8.0f (%.3f) ch/s\n",
+        round + 1, quiet.back(), timer.back(), timer_ratio.back(), served.back(),
+        served_ratio.back());
+  }
+  std::printf(
+      "  median: no timer %.0f, timer %.0f (%.3f), timer + Hamlib client %.0f (%.3f) ch/s\n",
+      Median(quiet), Median(timer), Median(timer_ratio), Median(served), Median(served_ratio));
+  std::printf("  cpu:    no timer %.0f, timer %.0f, timer + Hamlib client %.0f ch/cpu-s\n",
+              Median(quiet_cpu), Median(timer_cpu), Median(served_cpu));
+  std::printf("  Hamlib answers during the scans: %d (one every %.0f ms)\n", answers,
+              answers > 0 ? rounds * ms / static_cast<double>(answers) : 0.0);
+  std::printf("  load after: %s\n", qPrintable(Load()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool platform_named = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+  if (!platform_named)
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  VexaApplication app(argc, argv);
+  const int rounds = EnvInt("VEXA_BENCH_ROUNDS", 5);
+  const int ms = EnvInt("VEXA_BENCH_MS", 1500);
+  std::printf("platform %s, %d rounds of %d ms, %d channels from %u Hz in steps of %u Hz\n",
+              qPrintable(QGuiApplication::platformName()), rounds, ms, kChannels, kStart, kStep);
+  const QString parts =
+      qEnvironmentVariable("VEXA_BENCH_PARTS", QStringLiteral("fastest,defaults,timer"));
+  if (parts.contains(QStringLiteral("fastest")))
+    WindowAgainstEngine("fastest", 0, true, rounds, ms);
+  // A channel takes some 10 ms with the defaults: longer runs, fewer rounds.
+  if (parts.contains(QStringLiteral("defaults"))) {
+    WindowAgainstEngine("defaults", SimSettings().lock_time_ms, false, std::max(2, rounds / 2),
+                        std::max(ms, 3000));
+  }
+  if (parts.contains(QStringLiteral("timer")))
+    TimerAndServer(rounds, ms);
+  std::fflush(stdout);
+
+  if (!platform_named && !qEnvironmentVariableIsEmpty("DISPLAY")) {
+    QProcess again;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    again.setProcessEnvironment(environment);
+    again.setProcessChannelMode(QProcess::ForwardedChannels);
+    std::printf("\n");
+    std::fflush(stdout);
+    again.start(QCoreApplication::applicationFilePath(), QStringList());
+    again.waitForFinished(-1);
+  }
+  return 0;
+}
