@@ -114,21 +114,37 @@ class Stopwatch {
   double cpu_ = 0;
 };
 
-// The scan loop alone: a display that shows nothing, stopping the scan at the
-// first pass that begins after `ms` of scanning.
+// Both kinds of run are measured alike: from kWarmUpMs after the first tuned
+// frequency (the scan window's first paints and the main window's pages
+// disabled are behind it by then) for the time asked.
+constexpr int kWarmUpMs = 100;
+
+// The scan loop alone, with a display that shows nothing. A thread of its own
+// marks the start and the end of the measurement, so the loop pays no more
+// than a look at a flag for it.
 struct NullDisplay : ScanDisplay {
-  void ShowPass(int) override {
-    if (shown > 0 && clock.nsecsElapsed() >= ms * 1000000LL) {
-      rate = watch.Stop(static_cast<double>(shown - 1));
-      engine->Stop();
-    }
-  }
+  void ShowPass(int) override {}
   void ShowTask(const QString&) override {}
   void ShowSkipped(int) override {}
   void ShowFrequency(std::uint32_t) override {
+    const int now = phase.load(std::memory_order_relaxed);
+    if (now != seen) {
+      seen = now;
+      if (now == 1) {
+        first = shown;
+        watch.Start();
+      } else {
+        rate = watch.Stop(static_cast<double>(shown - first));
+        engine->Stop();
+      }
+    }
     if (shown++ == 0) {
-      clock.start();
-      watch.Start();
+      marker = std::thread([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kWarmUpMs));
+        phase = 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        phase = 2;
+      });
     }
   }
   void ShowProgress(int) override {}
@@ -142,7 +158,10 @@ struct NullDisplay : ScanDisplay {
   ScanEngine* engine = nullptr;
   std::int64_t ms = 0;
   long shown = 0;
-  QElapsedTimer clock;
+  long first = 0;
+  std::atomic<int> phase{0};
+  int seen = 0;
+  std::thread marker;
   Stopwatch watch;
   Rate rate;
 };
@@ -155,6 +174,7 @@ Rate EngineAlone(SimChain& chain, int ms) {
   display.ms = ms;
   engine.AddItem(kStart, kStop, kStep);
   engine.Run();
+  display.marker.join();
   return display.rate;
 }
 
@@ -260,15 +280,17 @@ class Program {
       const long pass = scan != nullptr ? scan->Engine().Pass() : 0;
       return (pass - 1) * kChannels + (form.Settings().CurrentFrequency() - kStart) / kStep + 1;
     };
-    // Both timers fire while the scan pumps its messages: the first at its
-    // first frequency, the second (as the stop button) after `ms`.
+    // The timers fire while the scan pumps its messages: the first at its
+    // first frequency, the last (as the stop button) at the end.
     QTimer::singleShot(0, &form, [&] {
-      first = channels();
-      watch.Start();
-      QTimer::singleShot(ms, &form, [&] {
-        rate = watch.Stop(static_cast<double>(channels() - first));
-        if (form.ScanWindow() != nullptr)
-          form.ScanWindow()->ScanStop_BitBtnClick();
+      QTimer::singleShot(kWarmUpMs, &form, [&] {
+        first = channels();
+        watch.Start();
+        QTimer::singleShot(ms, &form, [&] {
+          rate = watch.Stop(static_cast<double>(channels() - first));
+          if (form.ScanWindow() != nullptr)
+            form.ScanWindow()->ScanStop_BitBtnClick();
+        });
       });
     });
     form.RunScan({ScanItem{kStart, kStop, kStep}}, skip);
@@ -329,7 +351,7 @@ void TimerAndServer(int rounds, int ms) {
     return;
   }
   std::vector<double> quiet, timer, served, timer_ratio, served_ratio;
-  std::vector<double> quiet_cpu, timer_cpu, served_cpu;
+  std::vector<double> quiet_cpu, timer_cpu, served_cpu, timer_cpu_ratio, served_cpu_ratio;
   int answers = 0;
   for (int round = 0; round < rounds; ++round) {
     form.Timer1().stop();
@@ -360,8 +382,11 @@ void TimerAndServer(int rounds, int ms) {
   std::printf(
       "  median: no timer %.0f, timer %.0f (%.3f), timer + Hamlib client %.0f (%.3f) ch/s\n",
       Median(quiet), Median(timer), Median(timer_ratio), Median(served), Median(served_ratio));
-  std::printf("  cpu:    no timer %.0f, timer %.0f, timer + Hamlib client %.0f ch/cpu-s\n",
-              Median(quiet_cpu), Median(timer_cpu), Median(served_cpu));
+  std::printf(
+      "  cpu:    no timer %.0f, timer %.0f (%.3f), timer + Hamlib client %.0f (%.3f) "
+      "ch/cpu-s\n",
+      Median(quiet_cpu), Median(timer_cpu), Median(timer_cpu_ratio), Median(served_cpu),
+      Median(served_cpu_ratio));
   std::printf("  Hamlib answers during the scans: %d (one every %.0f ms)\n", answers,
               answers > 0 ? rounds * ms / static_cast<double>(answers) : 0.0);
   std::printf("  load after: %s\n", qPrintable(Load()));
