@@ -12,6 +12,7 @@
 #include "core/receiver_settings.h"
 #include "core/system_time_base.h"
 #include "scan/ignore_list.h"
+#include "scan/paced_scan_display.h"
 #include "scan/scan_clock.h"
 #include "scan/scan_display.h"
 #include "scan/scan_receiver.h"
@@ -167,34 +168,64 @@ void BM_ScanLoopPerFrequency(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanLoopPerFrequency)->Unit(benchmark::kMillisecond);
 
-// The scan window's share of a tuned frequency: the frequency, the progress,
-// the running time and the skipped count shown, and the messages pumped once.
-void BM_ScanWindowPerFrequency(benchmark::State& state) {
+// The main window and the scan window, shown, for the window benchmarks.
+struct ShownWindows {
+  ShownWindows() : form(Environment(dir, notices)), scan(form, skip) {
+    form.show();
+    scan.show();
+    QCoreApplication::processEvents();
+  }
+  ~ShownWindows() { form.close(); }
+  ShownWindows(const ShownWindows&) = delete;
+  ShownWindows& operator=(const ShownWindows&) = delete;
+  // The program's settings in a folder of its own.
+  static TForm1::Environment Environment(const QTemporaryDir& dir, SilentNotices& notices) {
+    qputenv("VEXA_CONFIG_DIR", dir.path().toUtf8());
+    TForm1::Environment environment;
+    environment.modal = &notices;
+    return environment;
+  }
+
   QTemporaryDir dir;
-  qputenv("VEXA_CONFIG_DIR", dir.path().toUtf8());
   SilentNotices notices;
-  TForm1::Environment environment;
-  environment.modal = &notices;
-  TForm1 form(environment);
-  form.show();
+  TForm1 form;
   IgnoreList ignore;
-  ScanSkipAdapter skip(ignore, {});
-  TScanForm scan(form, skip);
-  scan.show();
-  QCoreApplication::processEvents();
+  ScanSkipAdapter skip{ignore, {}};
+  TScanForm scan;
+};
+
+// The scan window's share of a tuned frequency: the frequency, the progress,
+// the running time and the skipped count shown, and the messages pumped once;
+// with argument 0 every frequency reaches the window (and is painted), with 1
+// the window is paced as the scan paces it.
+void BM_ScanWindowPerFrequency(benchmark::State& state) {
+  ShownWindows windows;
+  PacedScanDisplay paced(windows.scan, [] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  });
+  ScanDisplay& display = state.range(0) == 0 ? static_cast<ScanDisplay&>(windows.scan) : paced;
   std::uint32_t f = kStart;
   std::int64_t ms = 0;
   for (auto _ : state) {
-    scan.ShowSkipped(0);
-    scan.ShowFrequency(f);
-    scan.ShowProgress(static_cast<int>((f - kStart) / kStep % 1000));
-    scan.ShowElapsed(ms += 1);
-    scan.PumpMessages();
+    display.ShowSkipped(0);
+    display.ShowFrequency(f);
+    display.ShowProgress(static_cast<int>((f - kStart) / kStep % 1000));
+    display.ShowElapsed(ms += 1);
+    display.PumpMessages();
     f = f >= kStop ? kStart : f + kStep;
   }
-  form.close();
 }
-BENCHMARK(BM_ScanWindowPerFrequency)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScanWindowPerFrequency)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// One pump of messages with both windows shown and nothing pending.
+void BM_PumpAlone(benchmark::State& state) {
+  ShownWindows windows;
+  for (auto _ : state)
+    QCoreApplication::processEvents();
+}
+BENCHMARK(BM_PumpAlone)->Unit(benchmark::kMicrosecond);
 
 double CpuSeconds() {
   rusage usage{};

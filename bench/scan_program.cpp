@@ -311,85 +311,98 @@ double Median(std::vector<double> values) {
   return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// The window against the engine alone, round after round.
-void WindowAgainstEngine(const char* title, int lock_ms, bool shortest_delay, int rounds, int ms) {
-  std::printf("\n%s (lock %d ms, %s bus delay), load %s\n", title, lock_ms,
-              shortest_delay ? "shortest" : "default", qPrintable(Load()));
-  SimChain chain(lock_ms, shortest_delay);
-  Program program(lock_ms, shortest_delay);
-  std::vector<double> engine, window, ratio, engine_cpu, window_cpu, ratio_cpu;
+// One kind of run in a comparison.
+struct Kind {
+  const char* name;
+  std::function<Rate()> run;
+};
+
+// Runs the kinds in turn, round after round, and prints each one's rate and
+// its ratio to the first kind's: per round, then the median of the rounds'
+// ratios and the ratio of all the channels over all the time.
+void Compare(const std::vector<Kind>& kinds, int rounds) {
+  const std::size_t n = kinds.size();
+  std::vector<std::vector<double>> wall_ratio(n), cpu_ratio(n);
+  std::vector<Rate> total(n);
   for (int round = 0; round < rounds; ++round) {
-    const Rate alone = EngineAlone(chain, ms);
-    const Rate whole = program.Scan(ms);
-    engine.push_back(alone.PerSecond());
-    window.push_back(whole.PerSecond());
-    ratio.push_back(whole.PerSecond() / alone.PerSecond());
-    engine_cpu.push_back(alone.PerCpuSecond());
-    window_cpu.push_back(whole.PerCpuSecond());
-    ratio_cpu.push_back(whole.PerCpuSecond() / alone.PerCpuSecond());
-    std::printf(
-        "  round %d: engine %8.0f ch/s, window %8.0f ch/s, ratio %.3f   (cpu: %.0f, %.0f, %.3f)\n",
-        round + 1, engine.back(), window.back(), ratio.back(), engine_cpu.back(), window_cpu.back(),
-        ratio_cpu.back());
+    std::vector<Rate> rates;
+    for (const Kind& kind : kinds)
+      rates.push_back(kind.run());
+    std::printf("  round %d:", round + 1);
+    for (std::size_t k = 0; k < n; ++k) {
+      wall_ratio[k].push_back(rates[k].PerSecond() / rates[0].PerSecond());
+      cpu_ratio[k].push_back(rates[k].PerCpuSecond() / rates[0].PerCpuSecond());
+      total[k].channels += rates[k].channels;
+      total[k].seconds += rates[k].seconds;
+      total[k].cpu_seconds += rates[k].cpu_seconds;
+      std::printf(" %s %.0f ch/s", kinds[k].name, rates[k].PerSecond());
+      if (k > 0)
+        std::printf(" (%.3f, cpu %.3f)", wall_ratio[k].back(), cpu_ratio[k].back());
+      std::printf(k + 1 < n ? "," : "\n");
+    }
   }
-  std::printf(
-      "  median: engine %.0f ch/s, window %.0f ch/s, ratio %.3f   (cpu: %.0f, %.0f, %.3f)\n",
-      Median(engine), Median(window), Median(ratio), Median(engine_cpu), Median(window_cpu),
-      Median(ratio_cpu));
+  std::printf("  all rounds:");
+  for (std::size_t k = 0; k < n; ++k) {
+    std::printf(" %s %.0f ch/s, %.0f ch/cpu-s", kinds[k].name, total[k].PerSecond(),
+                total[k].PerCpuSecond());
+    std::printf(k + 1 < n ? ";" : "\n");
+  }
+  for (std::size_t k = 1; k < n; ++k) {
+    std::printf(
+        "  %s / %s: %.3f over all rounds, median of rounds %.3f; by processor time %.3f, "
+        "median %.3f\n",
+        kinds[k].name, kinds[0].name, total[k].PerSecond() / total[0].PerSecond(),
+        Median(wall_ratio[k]), total[k].PerCpuSecond() / total[0].PerCpuSecond(),
+        Median(cpu_ratio[k]));
+  }
   std::printf("  load after: %s\n", qPrintable(Load()));
 }
 
+// The window against the engine alone.
+void WindowAgainstEngine(const char* title, int lock_ms, bool shortest_delay, int rounds, int ms) {
+  std::printf("\n%s (lock %d ms, %s bus delay), %d rounds of %d ms, load %s\n", title, lock_ms,
+              shortest_delay ? "shortest" : "default", rounds, ms, qPrintable(Load()));
+  SimChain chain(lock_ms, shortest_delay);
+  Program program(lock_ms, shortest_delay);
+  Compare({{"engine", [&] { return EngineAlone(chain, ms); }},
+           {"window", [&] { return program.Scan(ms); }}},
+          rounds);
+}
+
 // The window's scan with the status timer stopped, running, and running with
-// the Hamlib server answering one client.
+// the Hamlib server answering a client that polls the frequency.
 void TimerAndServer(int rounds, int ms) {
-  std::printf("\nstatus timer and Hamlib server (lock 0 ms, shortest bus delay), load %s\n",
-              qPrintable(Load()));
+  std::printf(
+      "\nstatus timer and Hamlib server (lock 0 ms, shortest bus delay), %d rounds of %d ms, "
+      "load %s\n",
+      rounds, ms, qPrintable(Load()));
   Program program(0, true);
   TForm1& form = program.Form();
   if (!form.RemoteServer().Listen(QHostAddress::LocalHost, 0)) {
     std::printf("  the server cannot listen: %s\n", qPrintable(form.RemoteServer().ErrorText()));
     return;
   }
-  std::vector<double> quiet, timer, served, timer_ratio, served_ratio;
-  std::vector<double> quiet_cpu, timer_cpu, served_cpu, timer_cpu_ratio, served_cpu_ratio;
   int answers = 0;
-  for (int round = 0; round < rounds; ++round) {
-    form.Timer1().stop();
-    const Rate a = program.Scan(ms);
-    form.Timer1().start();
-    const Rate b = program.Scan(ms);
-    Rate c;
-    {
-      PollingClient client(form.RemoteServer().Port());
-      Wait(100);  // connected and answered once before the scan
-      const int before = client.Answers();
-      c = program.Scan(ms);
-      answers += client.Answers() - before;
-    }
-    quiet.push_back(a.PerSecond());
-    timer.push_back(b.PerSecond());
-    served.push_back(c.PerSecond());
-    timer_ratio.push_back(b.PerSecond() / a.PerSecond());
-    served_ratio.push_back(c.PerSecond() / a.PerSecond());
-    quiet_cpu.push_back(a.PerCpuSecond());
-    timer_cpu.push_back(b.PerCpuSecond());
-    served_cpu.push_back(c.PerCpuSecond());
-    std::printf(
-        "  round %d: no timer %8.0f, timer %8.0f (%.3f), timer + Hamlib client %8.0f (%.3f) ch/s\n",
-        round + 1, quiet.back(), timer.back(), timer_ratio.back(), served.back(),
-        served_ratio.back());
-  }
-  std::printf(
-      "  median: no timer %.0f, timer %.0f (%.3f), timer + Hamlib client %.0f (%.3f) ch/s\n",
-      Median(quiet), Median(timer), Median(timer_ratio), Median(served), Median(served_ratio));
-  std::printf(
-      "  cpu:    no timer %.0f, timer %.0f (%.3f), timer + Hamlib client %.0f (%.3f) "
-      "ch/cpu-s\n",
-      Median(quiet_cpu), Median(timer_cpu), Median(timer_cpu_ratio), Median(served_cpu),
-      Median(served_cpu_ratio));
+  Compare({{"no timer",
+            [&] {
+              form.Timer1().stop();
+              const Rate rate = program.Scan(ms);
+              form.Timer1().start();
+              return rate;
+            }},
+           {"timer", [&] { return program.Scan(ms); }},
+           {"timer + Hamlib client",
+            [&] {
+              PollingClient client(form.RemoteServer().Port());
+              Wait(100);  // connected and answered before the scan
+              const int before = client.Answers();
+              const Rate rate = program.Scan(ms);
+              answers += client.Answers() - before;
+              return rate;
+            }}},
+          rounds);
   std::printf("  Hamlib answers during the scans: %d (one every %.0f ms)\n", answers,
-              answers > 0 ? rounds * ms / static_cast<double>(answers) : 0.0);
-  std::printf("  load after: %s\n", qPrintable(Load()));
+              answers > 0 ? rounds * (ms + kWarmUpMs) / static_cast<double>(answers) : 0.0);
 }
 
 }  // namespace
@@ -401,17 +414,15 @@ int main(int argc, char** argv) {
   VexaApplication app(argc, argv);
   const int rounds = EnvInt("VEXA_BENCH_ROUNDS", 5);
   const int ms = EnvInt("VEXA_BENCH_MS", 1500);
-  std::printf("platform %s, %d rounds of %d ms, %d channels from %u Hz in steps of %u Hz\n",
-              qPrintable(QGuiApplication::platformName()), rounds, ms, kChannels, kStart, kStep);
+  std::printf("platform %s, %d channels from %u Hz in steps of %u Hz, nothing on the air\n",
+              qPrintable(QGuiApplication::platformName()), kChannels, kStart, kStep);
   const QString parts =
       qEnvironmentVariable("VEXA_BENCH_PARTS", QStringLiteral("fastest,defaults,timer"));
   if (parts.contains(QStringLiteral("fastest")))
     WindowAgainstEngine("fastest", 0, true, rounds, ms);
-  // A channel takes some 10 ms with the defaults: longer runs, fewer rounds.
-  if (parts.contains(QStringLiteral("defaults"))) {
-    WindowAgainstEngine("defaults", SimSettings().lock_time_ms, false, std::max(2, rounds / 2),
-                        std::max(ms, 3000));
-  }
+  // A channel takes some 10 ms with the defaults: longer runs.
+  if (parts.contains(QStringLiteral("defaults")))
+    WindowAgainstEngine("defaults", SimSettings().lock_time_ms, false, rounds, 2 * ms);
   if (parts.contains(QStringLiteral("timer")))
     TimerAndServer(rounds, ms);
   std::fflush(stdout);
