@@ -110,6 +110,16 @@ double ParseDecimal(const QString& text, QChar separator) {
     ++first;
   while (last > first && text.at(last - 1).unicode() <= 32)
     --last;
+  // Plain whole numbers of up to 18 digits (the keys of a channels file) are
+  // exact in extended precision: read them without the general conversion.
+  if (last > first && last - first <= 18) {
+    std::uint64_t whole = 0;
+    qsizetype i = first;
+    while (i < last && IsDigit(text.at(i)))
+      whole = whole * 10 + (text.at(i++).unicode() - u'0');
+    if (i == last)
+      return static_cast<double>(static_cast<long double>(whole));
+  }
   QString work = text.mid(first, last - first);
   for (QChar& c : work) {
     if (c == QLatin1Char(',') || c == QLatin1Char('.'))

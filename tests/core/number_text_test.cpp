@@ -30,6 +30,14 @@ class NumberTextTest : public QObject {
       QTest::newRow("exponent sign " + s) << QStringLiteral("25e-3") << 0.025;
       QTest::newRow("145,5 " + s) << QStringLiteral("145,5") << 145.5;
     }
+    // Whole numbers, the keys of a channels file, up to and beyond 18 digits.
+    QTest::newRow("whole") << QStringLiteral("145500000") << 145500000.0;
+    QTest::newRow("whole with blanks") << QStringLiteral(" 145500000\t") << 145500000.0;
+    QTest::newRow("leading zeros") << QStringLiteral("0070") << 70.0;
+    QTest::newRow("18 digits, rounded")
+        << QStringLiteral("123456789012345678") << 123456789012345678.0;
+    QTest::newRow("19 digits") << QStringLiteral("1234567890123456789") << 1234567890123456789.0;
+    QTest::newRow("20 digits") << QStringLiteral("99999999999999999999") << 1e20;
   }
   void ParseDecimalAccepts() {
     QFETCH(QString, text);
