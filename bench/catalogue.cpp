@@ -1,15 +1,24 @@
-// The catalogue at 100 000 entries: loading and saving the channels file, and
-// lookups that hit and miss (with a walk of the list beside them for scale).
+// The catalogue at 100 000 entries: loading and saving the channels file,
+// lookups that hit and miss (with a walk of the list beside them for scale),
+// and the whole program started (until its window is on screen) and closed
+// (until it has saved and gone) with such a catalogue.
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_file.h"
+#include "core/config_location.h"
 #include "core/notices.h"
 #include "core/number_text.h"
 #include "core/profile_file.h"
 #include "silent_notices.h"
+#include "ui/vexa_application.h"
+#include "ui/vexa_main.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 namespace {
 
@@ -102,6 +111,72 @@ void BM_ListWalkMiss(benchmark::State& state) {
 }
 BENCHMARK(BM_ListWalkMiss)->Unit(benchmark::kMicrosecond);
 
+// The program's settings folder with a channels file of kEntries entries.
+QTemporaryDir& ProgramDir() {
+  static QTemporaryDir dir;
+  static const bool written = [] {
+    qputenv("VEXA_CONFIG_DIR", dir.path().toUtf8());
+    ProfileFile file(ConfigLocation::ForApplication().ChannelsPath());
+    SilentNotices notices;
+    Catalogue catalogue;
+    Fill(catalogue);
+    CatalogueFile(file, notices, QLatin1Char(',')).SaveCatalogue(catalogue, true);
+    return true;
+  }();
+  Q_UNUSED(written);
+  return dir;
+}
+
+std::unique_ptr<TForm1> StartProgram(SilentNotices& notices) {
+  TForm1::Environment environment;
+  environment.modal = &notices;
+  auto form = std::make_unique<TForm1>(environment);
+  form->show();
+  // On screen: the window exposed and its first paint done.
+  while (form->windowHandle() == nullptr || !form->windowHandle()->isExposed())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  QCoreApplication::processEvents();
+  return form;
+}
+
+void BM_ProgramStart(benchmark::State& state) {
+  qputenv("VEXA_CONFIG_DIR", ProgramDir().path().toUtf8());
+  SilentNotices notices;
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    auto form = StartProgram(notices);
+    state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) * 1e-9);
+    benchmark::DoNotOptimize(form->TheCatalogue().Size());
+    form->close();
+  }
+}
+BENCHMARK(BM_ProgramStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ProgramClose(benchmark::State& state) {
+  qputenv("VEXA_CONFIG_DIR", ProgramDir().path().toUtf8());
+  SilentNotices notices;
+  for (auto _ : state) {
+    auto form = StartProgram(notices);
+    if (form->TheCatalogue().Size() != kEntries)
+      state.SkipWithError("the catalogue was not loaded whole");
+    QElapsedTimer timer;
+    timer.start();
+    form->close();
+    form.reset();
+    state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) * 1e-9);
+  }
+}
+BENCHMARK(BM_ProgramClose)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  VexaApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -47,6 +47,11 @@ FreqInfo* Catalogue::Append(double frequency, std::uint8_t known, std::uint8_t i
   return entry;
 }
 
+void Catalogue::Reserve(qsizetype count) {
+  entries_.reserve(static_cast<size_t>(count));
+  index_.reserve(count);
+}
+
 void Catalogue::RemoveAt(qsizetype index) {
   const auto at = entries_.begin() + index;
   const std::unique_ptr<FreqInfo> entry = std::move(*at);

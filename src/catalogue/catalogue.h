@@ -36,6 +36,9 @@ class Catalogue : public QObject {
   // Adds a new entry at the end of the list and returns it.
   FreqInfo* Append(double frequency, std::uint8_t known = 0, std::uint8_t ignore = 0,
                    QString comment = QString());
+  // Room for `count` entries in all, so that appending that many allocates
+  // the list and the index once.
+  void Reserve(qsizetype count);
   // Removes and releases the entry at `index`.
   void RemoveAt(qsizetype index);
   void Clear();

@@ -173,6 +173,7 @@ void CatalogueFile::LoadCatalogue(Catalogue& catalogue) {
   catalogue.Clear();
   kept_.clear();
   const QList<std::pair<QString, QString>> lines = file_.ReadSectionEntries(kSection);
+  catalogue.Reserve(lines.size());
   for (const auto& [key, value] : lines) {
     double hz = 0;
     try {
@@ -200,21 +201,19 @@ void CatalogueFile::LoadCatalogue(Catalogue& catalogue) {
 void CatalogueFile::SaveCatalogue(const Catalogue& catalogue, bool save) {
   if (!save)
     return;
-  file_.BeginUpdate();
-  file_.EraseSection(kSection);
+  QList<std::pair<QString, QString>> entries;
+  entries.reserve(catalogue.Size() + kept_.size());
+  // Entries whose keys are the same text share one line: the first in list
+  // order, the one every lookup finds, keeps it (and a line that was not
+  // loaded comes back only when no entry took its key).
   for (qsizetype i = 0; i < catalogue.Size(); ++i) {
     const FreqInfo& entry = *catalogue.At(i);
-    const QString key = number_text::FormatReal(
-        static_cast<double>(static_cast<long double>(entry.Frequency) * 1e6L), separator_);
-    // Entries whose keys are the same text share one line: the first in list
-    // order, the one every lookup finds, keeps it.
-    if (file_.KeyExists(kSection, key))
-      continue;
-    file_.WriteString(kSection, key, FormatValue(entry));
+    entries.append(
+        {number_text::FormatReal(
+             static_cast<double>(static_cast<long double>(entry.Frequency) * 1e6L), separator_),
+         FormatValue(entry)});
   }
-  for (const auto& [key, value] : kept_) {
-    if (!file_.KeyExists(kSection, key))
-      file_.WriteString(kSection, key, ProtectValue(value));
-  }
-  file_.EndUpdate();
+  for (const auto& [key, value] : kept_)
+    entries.append({key, ProtectValue(value)});
+  file_.WriteSection(kSection, entries);
 }

@@ -47,6 +47,17 @@ QString ValueOf(const QString& raw) {
 
 ProfileFile::ProfileFile(QString path) : path_(std::move(path)) {}
 
+QString ProfileFile::Fold(const QString& s) {
+  // Most names are ASCII without capitals (frequencies, for one): they fold
+  // to themselves, without a copy.
+  for (const QChar c : s) {
+    const char16_t u = c.unicode();
+    if (u >= 0x80 || (u >= u'A' && u <= u'Z'))
+      return s.toCaseFolded();
+  }
+  return s;
+}
+
 void ProfileFile::EnsureLoaded() {
   if (batch_depth_ > 0 && loaded_)
     return;
@@ -116,6 +127,7 @@ void ProfileFile::Parse(const QString& text) {
   // The first of two equal keys counts: rebuild each index from the front.
   for (Section& section : sections_) {
     section.keys.clear();
+    section.keys.reserve(section.last_key_line + 1);
     for (int i = static_cast<int>(section.lines.size()) - 1; i >= 0; --i) {
       if (!section.lines[i].key.isEmpty())
         section.keys.insert(Fold(section.lines[i].key), i);
@@ -125,6 +137,8 @@ void ProfileFile::Parse(const QString& text) {
 }
 
 void ProfileFile::RebuildSectionIndex() {
+  last_section_name_.clear();
+  last_section_ = -1;
   section_index_.clear();
   for (int i = static_cast<int>(sections_.size()) - 1; i >= 1; --i) {
     section_index_.insert(Fold(sections_[i].name), i);
@@ -132,8 +146,14 @@ void ProfileFile::RebuildSectionIndex() {
 }
 
 ProfileFile::Section* ProfileFile::FindSection(const QString& name) {
-  const auto it = section_index_.constFind(Fold(TrimBlanks(name)));
-  return it == section_index_.constEnd() ? nullptr : &sections_[*it];
+  if (last_section_ < 0 || name != last_section_name_) {
+    const auto it = section_index_.constFind(Fold(TrimBlanks(name)));
+    if (it == section_index_.constEnd())
+      return nullptr;
+    last_section_name_ = name;
+    last_section_ = *it;
+  }
+  return &sections_[static_cast<size_t>(last_section_)];
 }
 
 const ProfileFile::Line* ProfileFile::FindLine(const QString& section, const QString& key) {
@@ -173,10 +193,18 @@ QList<std::pair<QString, QString>> ProfileFile::ReadSectionEntries(const QString
     return entries;
   entries.reserve(static_cast<qsizetype>(s->lines.size()));
   for (const Line& line : s->lines) {
+    if (!line.key.isEmpty())
+      entries.append({line.key, QString()});
+  }
+  // A repeated key reads the value of its first line, as ReadString does;
+  // with no key repeated, every line reads its own.
+  const bool repeated = s->keys.size() != entries.size();
+  qsizetype at = 0;
+  for (const Line& line : s->lines) {
     if (line.key.isEmpty())
       continue;
-    // A repeated key reads the value of its first line, as ReadString does.
-    entries.append({line.key, ValueOf(s->lines[s->keys.value(Fold(line.key))].raw)});
+    entries[at++].second = ValueOf(
+        repeated ? s->lines[static_cast<size_t>(s->keys.value(Fold(line.key)))].raw : line.raw);
   }
   return entries;
 }
@@ -217,17 +245,18 @@ void ProfileFile::WriteString(const QString& section, const QString& key, const 
     RebuildSectionIndex();
     s = &sections_.back();
   }
-  const QString folded = Fold(clean_key);
-  const auto it = s->keys.constFind(folded);
-  if (it != s->keys.constEnd()) {
-    Line& line = s->lines[*it];
+  // One look into the index: a new key gets its place there at once.
+  const qsizetype known = s->keys.size();
+  int& index = s->keys[Fold(clean_key)];
+  if (s->keys.size() == known) {
+    Line& line = s->lines[static_cast<size_t>(index)];
     line.raw = line.key + QLatin1Char('=') + value;
   } else {
     // After the last key of the section, before any blank lines that end it;
     // no key line moves.
     const int at = s->last_key_line + 1;
     s->lines.insert(s->lines.begin() + at, {clean_key + QLatin1Char('=') + value, clean_key});
-    s->keys.insert(folded, at);
+    index = at;
     s->last_key_line = at;
   }
   dirty_ = true;
@@ -257,6 +286,42 @@ void ProfileFile::EraseSection(const QString& section) {
     Store();
 }
 
+void ProfileFile::WriteSection(const QString& section,
+                               const QList<std::pair<QString, QString>>& entries) {
+  ++batch_depth_;
+  try {
+    EraseSection(section);
+    if (!entries.isEmpty()) {
+      // The first entry makes the section as WriteString makes a new one.
+      WriteString(section, entries.front().first, entries.front().second);
+      Section& s = *FindSection(section);
+      s.lines.reserve(static_cast<size_t>(entries.size()));
+      s.keys.reserve(entries.size());
+      for (qsizetype i = 1; i < entries.size(); ++i) {
+        const QString key = TrimBlanks(entries[i].first);
+        const qsizetype known = s.keys.size();
+        int& index = s.keys[Fold(key)];
+        if (s.keys.size() == known)
+          continue;
+        index = static_cast<int>(s.lines.size());
+        const QString& value = entries[i].second;
+        QString raw;
+        raw.reserve(key.size() + 1 + value.size());
+        raw += key;
+        raw += QLatin1Char('=');
+        raw += value;
+        s.lines.push_back({std::move(raw), key});
+        s.last_key_line = index;
+      }
+      dirty_ = true;
+    }
+  } catch (...) {
+    --batch_depth_;
+    throw;
+  }
+  EndUpdate();
+}
+
 void ProfileFile::BeginUpdate() {
   EnsureLoaded();
   ++batch_depth_;
@@ -282,6 +347,13 @@ TextEncoding::Kind ProfileFile::Encoding() {
 
 void ProfileFile::Store() {
   QString text;
+  qsizetype length = 0;
+  for (const Section& s : sections_) {
+    length += s.header.size() + eol_.size();
+    for (const Line& line : s.lines)
+      length += line.raw.size() + eol_.size();
+  }
+  text.reserve(length);
   for (size_t i = 0; i < sections_.size(); ++i) {
     const Section& s = sections_[i];
     if (i > 0) {

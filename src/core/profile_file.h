@@ -43,6 +43,11 @@ class ProfileFile {
   void WriteString(const QString& section, const QString& key, const QString& value);
   void WriteInteger(const QString& section, const QString& key, std::int32_t value);
   void EraseSection(const QString& section);
+  // Replaces the section whole, as EraseSection and then WriteString for each
+  // entry in order would, but in one pass: the section goes to the end of
+  // the file, a key that comes again (in any case) keeps its first value, and
+  // no entries leave no section.
+  void WriteSection(const QString& section, const QList<std::pair<QString, QString>>& entries);
 
   // Batches writes: the file is written once by the outermost EndUpdate, which
   // throws FileWriteError when it cannot be written.
@@ -74,7 +79,7 @@ class ProfileFile {
   Section* FindSection(const QString& name);
   const Line* FindLine(const QString& section, const QString& key);
   void Store();
-  static QString Fold(const QString& s) { return s.toCaseFolded(); }
+  static QString Fold(const QString& s);
 
   QString path_;
   bool loaded_ = false;
@@ -87,4 +92,8 @@ class ProfileFile {
   QString eol_ = QStringLiteral("\r\n");
   std::vector<Section> sections_;  // sections_[0] holds the lines before any header
   QHash<QString, int> section_index_;
+  // The section asked for last, as asked (a catalogue asks for one section a
+  // hundred thousand times in a row); -1 when none.
+  QString last_section_name_;
+  int last_section_ = -1;
 };

@@ -54,6 +54,11 @@ class ProfileFileTest : public QObject {
              QStringList({"IF1", "Quoted", "Single", "Mismatch", "Hex", "Dollar", "Garbage", "Flag",
                           "IF1"}));
     QVERIFY(file.ReadSection("Nowhere").isEmpty());
+    // Read whole, a repeated key reads its first value too.
+    const auto entries = file.ReadSectionEntries("receiver");
+    QCOMPARE(entries.size(), 9);
+    QCOMPARE(entries.front(), std::make_pair(QStringLiteral("IF1"), QStringLiteral("38000")));
+    QCOMPARE(entries.back(), std::make_pair(QStringLiteral("IF1"), QStringLiteral("38000")));
     QVERIFY(file.ReadBool("Receiver", "Hex", false));
     QVERIFY(file.ReadBool("Receiver", "Missing", true));
   }
@@ -197,6 +202,65 @@ class ProfileFileTest : public QObject {
   void MissingDirectoryIsRefused() {
     ProfileFile file(dir_.filePath("no/such/dir/x.ini"));
     QVERIFY_THROWS_EXCEPTION(FileWriteError, file.WriteString("A", "k", "1"));
+  }
+
+  // A section written whole reads and writes exactly as erasing it and
+  // writing its keys one by one (a repeated key skipped) would.
+  void WholeSectionWrite_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QStringList>("entries");  // "key=value"
+    QTest::newRow("moved to the end") << QByteArray(
+                                             "[A]\r\na=1\r\n\r\n[Channels]\r\nold=1\r\n\r\n"
+                                             "[B]\r\nb=2\r\n")
+                                      << QStringList{"145=x", "146=y"};
+    QTest::newRow("twice, in other cases")
+        << QByteArray("[channels]\r\nx=1\r\n[B]\r\nb=2\r\n[CHANNELS]\r\ny=2\r\n")
+        << QStringList{"z=3"};
+    QTest::newRow("keys repeated in any case")
+        << QByteArray("[A]\r\na=1\r\n") << QStringList{"Key=1", "key=2", " KEY =3", "other=4"};
+    QTest::newRow("blanks around a key")
+        << QByteArray("[A]\r\na=1\r\n\r\n") << QStringList{"  a  = 1 ", "b=\"q\""};
+    QTest::newRow("no entries: no section")
+        << QByteArray("[Channels]\r\nold=1\r\n[B]\r\nb=2\r\n") << QStringList{};
+    QTest::newRow("empty file") << QByteArray() << QStringList{"a=1", "b=2"};
+    QTest::newRow("line feeds, no final one") << QByteArray("[A]\na=1") << QStringList{"a=1"};
+  }
+  void WholeSectionWrite() {
+    QFETCH(QByteArray, before);
+    QFETCH(QStringList, entries);
+    QList<std::pair<QString, QString>> pairs;
+    for (const QString& entry : entries)
+      pairs.append({entry.section('=', 0, 0), entry.section('=', 1)});
+
+    ProfileFile one_by_one(Write("one_by_one.ini", before));
+    one_by_one.BeginUpdate();
+    one_by_one.EraseSection("Channels");
+    for (const auto& [key, value] : pairs) {
+      if (!one_by_one.KeyExists("Channels", key))
+        one_by_one.WriteString("Channels", key, value);
+    }
+    one_by_one.EndUpdate();
+    ProfileFile whole(Write("whole.ini", before));
+    whole.WriteSection("Channels", pairs);
+
+    QCOMPARE(Read(whole.Path()), Read(one_by_one.Path()));
+    // The written object reads as a fresh one does.
+    ProfileFile fresh(whole.Path());
+    QCOMPARE(whole.ReadSectionEntries("channels"), fresh.ReadSectionEntries("Channels"));
+    for (const auto& [key, value] : pairs) {
+      QCOMPARE(whole.ReadString("Channels", key, "absent"),
+               fresh.ReadString("Channels", key, "absent"));
+    }
+    // And writes on as the other one does.
+    for (ProfileFile* file : {&whole, &one_by_one}) {
+      file->WriteString("B", "b", "3");
+      file->WriteString("Channels", "new", "1");
+      file->WriteString("Channels", "KEY", "again");
+      // A section before it goes: the section moves up in the file.
+      file->EraseSection("A");
+      file->WriteString("Channels", "after", "1");
+    }
+    QCOMPARE(Read(whole.Path()), Read(one_by_one.Path()));
   }
 
   void LargeSectionReadsInOnePass() {
