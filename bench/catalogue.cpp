@@ -3,6 +3,7 @@
 // and the whole program started (until its window is on screen) and closed
 // (until it has saved and gone) with such a catalogue.
 #include "catalogue/catalogue.h"
+#include "bench_support.h"
 #include "catalogue/catalogue_file.h"
 #include "core/config_location.h"
 #include "core/notices.h"
@@ -172,11 +173,5 @@ BENCHMARK(BM_ProgramClose)->UseManualTime()->Unit(benchmark::kMillisecond)->Iter
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  VexaApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunWithApplication(argc, argv);
 }

@@ -5,6 +5,7 @@
 // scan window's share; and, once, the processor time the carrier-found dialog
 // takes while it waits through a 10-second pause.
 #include "scan/scan_engine.h"
+#include "bench_support.h"
 #include "catalogue/catalogue.h"
 #include "core/main_state.h"
 #include "core/notices.h"
@@ -47,21 +48,12 @@ constexpr int kChannels = 1000;
 constexpr std::uint32_t kStop = kStart + (kChannels - 1) * kStep;
 
 // A scan window that shows nothing and stops the scan when a pass begins.
-struct NullDisplay : ScanDisplay {
+struct NullDisplay : NullScanDisplay {
   void ShowPass(int pass) override {
     if (pass > passes && engine != nullptr)
       engine->Stop();
   }
-  void ShowTask(const QString&) override {}
-  void ShowSkipped(int) override {}
   void ShowFrequency(std::uint32_t) override { ++tuned; }
-  void ShowProgress(int) override {}
-  void ShowElapsed(std::int64_t) override {}
-  void PumpMessages() override {}
-  void SetControlPageEnabled(bool) override {}
-  void BeginPause() override {}
-  int PauseDialog(std::uint32_t) override { return ScanEngine::kStop; }
-  void EndPause() override {}
 
   ScanEngine* engine = nullptr;
   int passes = 1;
@@ -261,16 +253,11 @@ void DialogPause(int held_ms) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  VexaApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  // The dialog takes real seconds: VEXA_BENCH_DIALOG=0 leaves it out.
-  if (qEnvironmentVariable("VEXA_BENCH_DIALOG") != QStringLiteral("0")) {
-    DialogPause(0);
-    DialogPause(5000);
-  }
-  return 0;
+  return RunWithApplication(argc, argv, [] {
+    // The dialog takes real seconds: VEXA_BENCH_DIALOG=0 leaves it out.
+    if (qEnvironmentVariable("VEXA_BENCH_DIALOG") != QStringLiteral("0")) {
+      DialogPause(0);
+      DialogPause(5000);
+    }
+  });
 }

@@ -17,6 +17,7 @@
 //   VEXA_BENCH_MS       milliseconds per measured run (default 1500)
 //   VEXA_BENCH_PARTS    which parts run: any of "fastest", "defaults", "timer"
 //                       (default all three)
+#include "bench_support.h"
 #include "core/config_location.h"
 #include "core/receiver_settings.h"
 #include "remote/rigctl_server.h"
@@ -122,10 +123,7 @@ constexpr int kWarmUpMs = 100;
 // The scan loop alone, with a display that shows nothing. A thread of its own
 // marks the start and the end of the measurement, so the loop pays no more
 // than a look at a flag for it.
-struct NullDisplay : ScanDisplay {
-  void ShowPass(int) override {}
-  void ShowTask(const QString&) override {}
-  void ShowSkipped(int) override {}
+struct NullDisplay : NullScanDisplay {
   void ShowFrequency(std::uint32_t) override {
     const int now = phase.load(std::memory_order_relaxed);
     if (now != seen) {
@@ -147,13 +145,6 @@ struct NullDisplay : ScanDisplay {
       });
     }
   }
-  void ShowProgress(int) override {}
-  void ShowElapsed(std::int64_t) override {}
-  void PumpMessages() override {}
-  void SetControlPageEnabled(bool) override {}
-  void BeginPause() override {}
-  int PauseDialog(std::uint32_t) override { return ScanEngine::kStop; }
-  void EndPause() override {}
 
   ScanEngine* engine = nullptr;
   std::int64_t ms = 0;
