@@ -26,11 +26,13 @@
 #include "scan/scan_item.h"
 #include "silent_notices.h"
 #include "sim_chain.h"
+#include "tuning/status_monitor.h"
 #include "ui/scan.h"
 #include "ui/vexa_application.h"
 #include "ui/vexa_main.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -170,10 +172,11 @@ Rate EngineAlone(SimChain& chain, int ms) {
 }
 
 // A Hamlib client on a thread of its own: asks for the frequency ("f") every
-// 50 ms and reads the answer, as a logging program polls rigctld.
+// `pause_ms` (as a logging program polls rigctld) and reads the answer.
 class PollingClient {
  public:
-  explicit PollingClient(std::uint16_t port) : thread_([this, port] { Run(port); }) {}
+  explicit PollingClient(std::uint16_t port, int pause_ms = 50)
+      : pause_ms_(pause_ms), thread_([this, port] { Run(port); }) {}
   ~PollingClient() {
     stop_ = true;
     thread_.join();
@@ -216,11 +219,13 @@ class PollingClient {
       if (!answered)
         break;
       ++answers_;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (pause_ms_ > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms_));
     }
     close(fd);
   }
 
+  int pause_ms_;
   std::atomic<bool> stop_{false};
   std::atomic<int> answers_{0};
   std::thread thread_;
@@ -369,12 +374,9 @@ void TimerAndServer(int rounds, int ms) {
       rounds, ms, qPrintable(Load()));
   Program program(0, true);
   TForm1& form = program.Form();
-  if (!form.RemoteServer().Listen(QHostAddress::LocalHost, 0)) {
-    std::printf("  the server cannot listen: %s\n", qPrintable(form.RemoteServer().ErrorText()));
-    return;
-  }
   int answers = 0;
-  Compare({{"no timer",
+  bool listening = true;
+  Compare({{"no timer, no server",
             [&] {
               form.Timer1().stop();
               const Rate rate = program.Scan(ms);
@@ -382,18 +384,53 @@ void TimerAndServer(int rounds, int ms) {
               return rate;
             }},
            {"timer", [&] { return program.Scan(ms); }},
-           {"timer + Hamlib client",
+           {"timer + Hamlib server and client",
             [&] {
+              listening = listening && form.RemoteServer().Listen(QHostAddress::LocalHost, 0);
               PollingClient client(form.RemoteServer().Port());
               Wait(100);  // connected and answered before the scan
               const int before = client.Answers();
               const Rate rate = program.Scan(ms);
               answers += client.Answers() - before;
+              form.RemoteServer().Stop();
               return rate;
             }}},
           rounds);
+  if (!listening) {
+    std::printf("  the server could not listen: %s\n", qPrintable(form.RemoteServer().ErrorText()));
+    return;
+  }
   std::printf("  Hamlib answers during the scans: %d (one every %.0f ms)\n", answers,
               answers > 0 ? rounds * (ms + kWarmUpMs) / static_cast<double>(answers) : 0.0);
+
+  // What each costs the GUI thread on its own: a status tick while a scan
+  // runs (the selector is left to the scan then), and one answer to "f" with
+  // the event loop waiting for the next question.
+  form.State().ScanActive = true;
+  form.State().Muted = true;
+  constexpr int kTicks = 2000;
+  double cpu = CpuSeconds();
+  for (int i = 0; i < kTicks; ++i)
+    form.Monitor().Timer1Timer();
+  const double tick_us = (CpuSeconds() - cpu) / kTicks * 1e6;
+  form.State().ScanActive = false;
+  form.State().Muted = false;
+  double answer_us = 0;
+  if (form.RemoteServer().Listen(QHostAddress::LocalHost, 0)) {
+    PollingClient client(form.RemoteServer().Port(), 0);
+    Wait(100);
+    const int before = client.Answers();
+    cpu = CpuSeconds();
+    QEventLoop loop;
+    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+    loop.exec();
+    const int answered = client.Answers() - before;
+    answer_us = answered > 0 ? (CpuSeconds() - cpu) / answered * 1e6 : 0;
+  }
+  std::printf(
+      "  one status tick %.1f us: 10 a second take %.3f %% of the GUI thread; one answer to "
+      "\"f\" %.1f us: 20 a second take %.3f %%\n",
+      tick_us, tick_us * 10 / 1e4, answer_us, answer_us * 20 / 1e4);
 }
 
 }  // namespace
