@@ -1,0 +1,12 @@
+#pragma once
+
+struct HitRecord;
+
+// Where the records of a scan go.
+class HitSink {
+ public:
+  virtual ~HitSink() = default;
+  // Stores the record and gives it its id; false when it could not be
+  // stored (the sink says why).
+  virtual bool Append(HitRecord& record) = 0;
+};
