@@ -1,3 +1,4 @@
+#include "activity/export_activity_command.h"
 #include "exchange/catalogue_command.h"
 #include "ui/vexa_application.h"
 #include "ui/vexa_main.h"
@@ -11,11 +12,14 @@ int main(int argc, char** argv) {
   QStringList arguments;
   for (int i = 1; i < argc; ++i)
     arguments.append(QString::fromLocal8Bit(argv[i]));
-  // The catalogue commands run without a window (and without a display).
-  if (CatalogueCommand::Wants(arguments)) {
+  // The command-line commands run without a window (and without a display).
+  const bool export_activity = ExportActivityCommand::Wants(arguments);
+  if (export_activity || CatalogueCommand::Wants(arguments)) {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
+    if (export_activity)
+      return ExportActivityCommand::Run(QCoreApplication::arguments(), out, err);
     return CatalogueCommand::Run(QCoreApplication::arguments(), out, err);
   }
 
