@@ -117,6 +117,8 @@ QSqlDatabase ActivityStore::Database() const {
 }
 
 void ActivityStore::Close() {
+  if (open_)
+    emit AboutToClose();
   insert_.reset();
   begin_.reset();
   commit_.reset();

@@ -73,6 +73,8 @@ class ActivityStore : public QObject, public HitSink {
 
  signals:
   void RecordAdded(const HitRecord& record);
+  // The connection is about to close: whoever holds it lets go.
+  void AboutToClose();
 
  private:
   bool OpenConnection(Mode mode);

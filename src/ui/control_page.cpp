@@ -178,6 +178,11 @@ void ControlPage::SetFreq_ButtonClick(int tag) {
   CommentCancel_ButtonClick();
 }
 
+void ControlPage::SetFrequency(std::uint32_t hz) {
+  ShowFrequency(hz);
+  SetFreq_ButtonClick(0);
+}
+
 void ControlPage::Control_TabSheetShow() {
   ShowFrequency(settings_.CurrentFrequency());
   CommentCancel_ButtonClick();

@@ -35,6 +35,9 @@ class ControlPage : public QWidget {
 
   // Shows a frequency in the field (a tenth digit place appears when needed).
   void ShowFrequency(std::uint32_t hz);
+  // Types `hz` into the field and sets it as "Установить текущую частоту"
+  // does: checked against the limits, tuned with force, the comment shown.
+  void SetFrequency(std::uint32_t hz);
 
  protected:
   void showEvent(QShowEvent* event) override;

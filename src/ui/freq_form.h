@@ -35,6 +35,9 @@ class TFreqForm : public QDialog, private PauseCountdown::Host {
   // frequency for the rest of the run. Throws ConversionError when the pause
   // field holds no number. The dialog stays shown.
   int Execute(std::uint32_t hz);
+  // The last Execute returned because its countdown ran out, not because a
+  // button was pressed.
+  bool TimedOut() const { return code_ == 0; }
 
   void Continue_BitBtnClick();
   void Stop_BitBtnClick();

@@ -1,6 +1,11 @@
 #include "ui/scan.h"
 
 #include "scan/paced_scan_display.h"
+#include "activity/activity_log.h"
+#include "activity/hit_level.h"
+#include "activity/hit_outcome.h"
+#include "activity/pause_recorder.h"
+#include "bus/selector_driver.h"
 #include "scan/scan_engine.h"
 #include "scan/scan_hardware.h"
 #include "ui/control_page.h"
@@ -11,10 +16,12 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QLocale>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QTime>
+#include <QTimer>
 
 namespace {
 
@@ -55,6 +62,9 @@ TScanForm::TScanForm(TForm1& owner, ScanSkipData& skip)
   engine_ =
       std::make_unique<ScanEngine>(*hardware_, *hardware_, skip, *paced_, owner.TheCatalogue(),
                                    owner.State(), owner.Settings(), owner, owner.Separator());
+  // During a pause the status timer reads the selector again: each of its
+  // ticks is an S-meter reading for the log.
+  connect(&owner.Timer1(), &QTimer::timeout, this, &TScanForm::SampleLevel);
 }
 
 TScanForm::~TScanForm() {
@@ -66,6 +76,10 @@ void TScanForm::AddItem(std::uint32_t start, std::uint32_t stop, std::uint32_t s
 }
 
 void TScanForm::Execute() {
+  if (HitSink* log = owner_.Activity().BeginScan()) {
+    recorder_ = std::make_unique<PauseRecorder>(*log, *hardware_, owner_.TheCatalogue(),
+                                                QDateTime::currentMSecsSinceEpoch());
+  }
   move(owner_.geometry().center() - rect().center());
   show();
   raise();
@@ -97,6 +111,7 @@ void TScanForm::ShowPass(int pass) {
 }
 
 void TScanForm::ShowTask(const QString& text) {
+  task_text_ = text;
   QLabel* label = ui_->SI_Label;
   label->setText(text);
   label->adjustSize();
@@ -150,10 +165,33 @@ void TScanForm::BeginPause() {
   freq_form_ = new TFreqForm(&owner_, owner_.TheCatalogue(), owner_.Settings(), owner_.Lines());
   freq_form_->move(geometry().center() - freq_form_->rect().center());
   setEnabled(false);
+  // The lock test has just read the selector on this frequency.
+  status_fresh_ = true;
 }
 
 int TScanForm::PauseDialog(std::uint32_t hz) {
-  return freq_form_->Execute(hz);
+  if (recorder_ != nullptr) {
+    recorder_->Begin(hz, task_text_);
+    // After a channel button the last reading is the old channel's.
+    if (status_fresh_)
+      SampleLevel();
+  }
+  status_fresh_ = false;
+  const int code = freq_form_->Execute(hz);
+  if (recorder_ != nullptr &&
+      !recorder_->End(HitOutcome::FromDialog(code, freq_form_->TimedOut()))) {
+    // Said once; the rest of the scan goes without the log.
+    recorder_.reset();
+    owner_.Activity().RecordFailed();
+  }
+  return code;
+}
+
+void TScanForm::SampleLevel() {
+  if (recorder_ != nullptr && recorder_->InPause()) {
+    recorder_->SampleLevel(
+        HitLevel(owner_.Selector().SelectorStatus(), owner_.Settings().Checked(Setting::RxUseAdc)));
+  }
 }
 
 void TScanForm::EndPause() {

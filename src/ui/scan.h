@@ -8,6 +8,7 @@
 #include <memory>
 
 class PacedScanDisplay;
+class PauseRecorder;
 class ScanEngine;
 class ScanHardware;
 class ScanSkipData;
@@ -63,6 +64,8 @@ class TScanForm : public QDialog, public ScanDisplay {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void SampleLevel();
+
   std::unique_ptr<Ui::TScanForm> ui_;
   TForm1& owner_;
   std::unique_ptr<ScanHardware> hardware_;
@@ -70,4 +73,10 @@ class TScanForm : public QDialog, public ScanDisplay {
   std::unique_ptr<ScanEngine> engine_;
   TFreqForm* freq_form_ = nullptr;
   QString time_format_;
+  // The pauses of this scan for the activity log; null when the log is not
+  // being written.
+  std::unique_ptr<PauseRecorder> recorder_;
+  QString task_text_;
+  // The selector's status was read for the frequency the pause begins on.
+  bool status_fresh_ = false;
 };

@@ -193,11 +193,20 @@ void ScanPage::BuildIgnoreGroup() {
 void ScanPage::BuildOptions() {
   ignore_known_ = CheckBox(this, "IgnoreKnown_CheckBox",
                            QStringLiteral("Пропускать частоты, помеченные как опознанные"),
-                           QRect(8, 241, 425, 18));
+                           QRect(8, 241, 340, 18));
   not_use_ignore_flag_ =
       CheckBox(this, "NotUseIgnoreFlag_CheckBox",
                QStringLiteral("Игнорировать отметку \"Пропускать при сканировании\""),
-               QRect(8, 259, 425, 18));
+               QRect(8, 259, 340, 18));
+  auto* log = BitButton(this, "Activity_BitBtn", QStringLiteral("Журнал"),
+                        QStyle::SP_FileDialogDetailedView, QRect(353, 245, 80, 29));
+  log->setIcon(QIcon(QStringLiteral(":/icons/activity_log.svg")));
+  log->setAccessibleName(QStringLiteral("Журнал активности"));
+  log->setToolTip(QStringLiteral("Журнал активности: что было услышано при сканировании"));
+  connect(log, &QPushButton::clicked, this, [this] {
+    if (activity_handler_)
+      activity_handler_();
+  });
 }
 
 void ScanPage::BuildStart() {

@@ -33,6 +33,8 @@ class ScanPage : public QWidget {
            QWidget* parent = nullptr);
 
   void SetStartHandler(StartHandler handler) { start_handler_ = std::move(handler); }
+  // Opens the activity log's window.
+  void SetActivityHandler(std::function<void()> handler) { activity_handler_ = std::move(handler); }
 
   ScanTaskList& ScanList() { return *scan_list_; }
   IgnoreList& Ignores() { return *ignore_list_; }
@@ -79,6 +81,7 @@ class ScanPage : public QWidget {
   QChar separator_;
   QString list_directory_;
   StartHandler start_handler_;
+  std::function<void()> activity_handler_;
 
   ScanTaskList* scan_list_ = nullptr;
   IgnoreList* ignore_list_ = nullptr;

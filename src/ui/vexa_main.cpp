@@ -1,5 +1,6 @@
 #include "ui/vexa_main.h"
 
+#include "activity/activity_log.h"
 #include "bus/i2c_master.h"
 #include "bus/lc72131_driver.h"
 #include "bus/selector_driver.h"
@@ -28,6 +29,7 @@
 #include "tuning/setup_checks.h"
 #include "tuning/status_monitor.h"
 #include "tuning/tuner.h"
+#include "ui/activity_form.h"
 #include "ui/control_page.h"
 #include "ui/freq_page.h"
 #include "ui/image_list.h"
@@ -44,6 +46,7 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 const QString kCaption = QStringLiteral("Программа управления приемником на базе СК ТВ и LC72131");
@@ -81,6 +84,7 @@ TForm1::TForm1(Environment environment, QWidget* parent)
   channels_file_ = std::make_unique<ProfileFile>(location.ChannelsPath());
   catalogue_ = std::make_unique<Catalogue>();
   catalogue_file_ = std::make_unique<CatalogueFile>(*channels_file_, *this, separator_);
+  activity_ = std::make_unique<ActivityLog>(config_directory_, *this);
   OpenPort();
   CreateReceiver();
   BuildWindow();
@@ -98,6 +102,7 @@ TForm1::TForm1(Environment environment, QWidget* parent)
   setup_page_->ShowLimits();
   // 7.
   RestoreWindowPosition();
+  activity_geometry_ = WindowGeometry::Load(*settings_file_, QStringLiteral("ActivityLog"));
   // 8. The scan list with its check marks, then the ignore list.
   ScanListsStore::Restore(*settings_file_, scan_page_->ScanList(), scan_page_->Ignores());
   // 9.
@@ -117,6 +122,8 @@ TForm1::TForm1(Environment environment, QWidget* parent)
 
 TForm1::~TForm1() {
   FormDestroy();
+  // The window reads the log, which goes with this window's members.
+  delete activity_form_;
 }
 
 void TForm1::BuildWindow() {
@@ -148,6 +155,7 @@ void TForm1::BuildWindow() {
                                [this] { return scan_page_->NotUseIgnoreFlag(); }});
   scan_page_->SetStartHandler(
       [this](const std::vector<ScanItem>& items) { RunScan(items, *skip_data_); });
+  scan_page_->SetActivityHandler([this] { ShowActivityLog(); });
   freq_page_ = new FreqPage(*catalogue_, settings_, state_, *tuner_, *this, *images_, separator_);
   add_page(freq_page_, "Freq_TabSheet", "Частоты");
   setup_page_ = new SetupPage(settings_, *setup_checks_, port_settings_, *this, separator_);
@@ -171,10 +179,20 @@ void TForm1::BuildWindow() {
       QStringLiteral("QLabel { color: #ffffff; background: #1d5fa8; border-radius: 3px; "
                      "padding: 1px 4px; font-weight: bold; }"));
   remote_mark_->hide();
+  activity_button_ = new QToolButton;
+  activity_button_->setObjectName(QStringLiteral("Activity_Button"));
+  activity_button_->setIcon(QIcon(QStringLiteral(":/icons/activity_log.svg")));
+  activity_button_->setAutoRaise(true);
+  activity_button_->setToolTip(
+      QStringLiteral("Журнал активности: что было услышано при сканировании"));
+  activity_button_->setAccessibleName(QStringLiteral("Журнал активности"));
+  connect(activity_button_, &QToolButton::clicked, this, &TForm1::ShowActivityLog);
+
   auto* corner = new QWidget;
   auto* corner_layout = new QHBoxLayout(corner);
   corner_layout->setContentsMargins(0, 0, 2, 0);
   corner_layout->setSpacing(3);
+  corner_layout->addWidget(activity_button_);
   corner_layout->addWidget(remote_mark_);
   corner_layout->addWidget(simulator_mark_);
   page_control_->setCornerWidget(corner, Qt::TopRightCorner);
@@ -321,6 +339,10 @@ void TForm1::FormDestroy() {
     settings_file_->WriteInteger(QStringLiteral("Window"), QStringLiteral("Top"), y());
     // 3, 4. Both list sections rewritten whole.
     ScanListsStore::Save(*settings_file_, scan_page_->ScanList(), scan_page_->Ignores());
+    if (activity_form_ != nullptr && activity_form_->isVisible())
+      activity_form_->close();
+    if (activity_geometry_)
+      activity_geometry_->Save(*settings_file_, QStringLiteral("ActivityLog"));
     // The port backend, so that the user finds the keys to edit.
     port_settings_.Save(*settings_file_);
     remote_settings_.Save(*settings_file_);
@@ -370,6 +392,16 @@ void TForm1::RunScan(const std::vector<ScanItem>& items, ScanSkipData& skip) {
   scan.reset();
   if (close_after_scan_)
     QTimer::singleShot(0, this, &QWidget::close);
+}
+
+void TForm1::ShowActivityLog() {
+  if (activity_form_ == nullptr)
+    activity_form_ = new TActivityForm(*this);
+  else if (!activity_form_->isVisible())
+    activity_form_->Refresh();
+  activity_form_->show();
+  activity_form_->raise();
+  activity_form_->activateWindow();
 }
 
 void TForm1::SetScanPagesEnabled(bool enabled) {

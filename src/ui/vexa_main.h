@@ -3,6 +3,7 @@
 #include "core/main_state.h"
 #include "core/notices.h"
 #include "core/receiver_settings.h"
+#include "core/window_geometry.h"
 #include "platform/port_settings.h"
 #include "remote/remote_settings.h"
 
@@ -12,7 +13,9 @@
 #include <optional>
 #include <vector>
 
+class ActivityLog;
 class Catalogue;
+class TActivityForm;
 class ReceiverRemoteRig;
 class RemoteFrame;
 class RigctlServer;
@@ -40,6 +43,7 @@ class TScanForm;
 struct ScanItem;
 class QLabel;
 class QTabWidget;
+class QToolButton;
 class QTimer;
 class StatusPanels;
 class TimeBase;
@@ -115,6 +119,15 @@ class TForm1 : public QWidget, public Notices {
   // The scan window while a scan runs, else null.
   TScanForm* ScanWindow() const { return scan_form_; }
 
+  // The activity log in the settings folder, and its window (made when first
+  // shown).
+  ActivityLog& Activity() { return *activity_; }
+  void ShowActivityLog();
+  TActivityForm* ActivityWindow() const { return activity_form_; }
+  // Where the window stood when it was last closed ([ActivityLog] in the
+  // settings file).
+  std::optional<WindowGeometry>& ActivityWindowGeometry() { return activity_geometry_; }
+
   // The message line's two parts while a message is shown, else null.
   QLabel* MessageImage() const { return message_image_; }
   QLabel* MessageLabel() const { return message_label_; }
@@ -180,6 +193,7 @@ class TForm1 : public QWidget, public Notices {
   StatusPanels* status_bar_ = nullptr;
   QLabel* simulator_mark_ = nullptr;
   QLabel* remote_mark_ = nullptr;
+  QToolButton* activity_button_ = nullptr;
   RemoteFrame* remote_frame_ = nullptr;
   QLabel* message_image_ = nullptr;
   QLabel* message_label_ = nullptr;
@@ -188,6 +202,9 @@ class TForm1 : public QWidget, public Notices {
   std::optional<int> wanted_left_;
   std::optional<int> wanted_top_;
   TScanForm* scan_form_ = nullptr;
+  std::unique_ptr<ActivityLog> activity_;
+  TActivityForm* activity_form_ = nullptr;
+  std::optional<WindowGeometry> activity_geometry_;
   bool close_after_scan_ = false;
   bool first_show_ = true;
   bool destroyed_ = false;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "scan/scan_item.h"
-#include "scan/scan_skip_data.h"
 #include "ui/scan.h"
 #include "ui/vexa_main.h"
 
@@ -11,12 +10,16 @@
 #include <functional>
 #include <vector>
 
-// Runs one scan of the program with `script` called every millisecond while
-// it runs (from the scan's message pumps); a failed step stops the scan and is
-// reported, and so is a scan that has not ended after a minute.
+class ScanSkipData;
+
+// Runs a scan of the whole program with `script` called every millisecond
+// while it runs, as a user acting on the windows; a failed step (appended to
+// the list) stops the scan and is reported, and so is a scan that has not
+// ended after `limit_ms`.
 inline QStringList RunScanScript(TForm1& form, const std::vector<ScanItem>& items,
                                  ScanSkipData& skip,
-                                 const std::function<void(QStringList&)>& script) {
+                                 const std::function<void(QStringList&)>& script,
+                                 int limit_ms = 60000) {
   QStringList failures;
   QTimer timer;
   timer.setInterval(1);
@@ -27,7 +30,7 @@ inline QStringList RunScanScript(TForm1& form, const std::vector<ScanItem>& item
   });
   QTimer watchdog;
   watchdog.setSingleShot(true);
-  watchdog.setInterval(60000);
+  watchdog.setInterval(limit_ms);
   QObject::connect(&watchdog, &QTimer::timeout, [&] {
     failures.append(QStringLiteral("the scan did not end"));
     if (form.ScanWindow() != nullptr)
