@@ -52,6 +52,8 @@ class ActivityTableModel : public QAbstractTableModel {
   // the log cannot be read.
   const HitRecord* Record(int row) const;
   std::int64_t Count() const { return count_; }
+  // How many pages are held now.
+  int CachedPages() const { return static_cast<int>(pages_.size()); }
   // Why the last read failed; empty when it did not.
   const QString& LastError() const { return error_; }
 
