@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <vector>
 
 namespace {
 
@@ -83,25 +84,71 @@ ActivityStore::Failure Classify(const QSqlError& error) {
   }
 }
 
-// The schema, step by step: step n brings a log of version n - 1 to version n.
-const char* const kUpgradeSteps[] = {
-    // 1: the records, found by frequency (with what the summary needs, so it
-    // reads the index alone) and by start time.
-    "CREATE TABLE hits ("
-    " id INTEGER PRIMARY KEY,"
-    " started_utc TEXT NOT NULL,"
-    " ended_utc TEXT NOT NULL,"
-    " frequency_hz INTEGER NOT NULL,"
-    " level INTEGER,"
-    " comment TEXT NOT NULL DEFAULT '',"
-    " outcome TEXT NOT NULL,"
-    " task TEXT NOT NULL DEFAULT '',"
-    " started_ms INTEGER NOT NULL,"
-    " ended_ms INTEGER NOT NULL);"
-    "CREATE INDEX hits_by_frequency ON hits (frequency_hz, started_ms, ended_ms);"
-    "CREATE INDEX hits_by_start ON hits (started_ms);",
+// The schema, step by step: step n brings a log of version n - 1 to version
+// n, one statement after another.
+const std::vector<std::vector<const char*>> kUpgradeSteps = {
+    {
+        // 1: the records, found by frequency (with what a filtered summary
+        // needs, so it reads the index alone) and by start time.
+        "CREATE TABLE hits ("
+        " id INTEGER PRIMARY KEY,"
+        " started_utc TEXT NOT NULL,"
+        " ended_utc TEXT NOT NULL,"
+        " frequency_hz INTEGER NOT NULL,"
+        " level INTEGER,"
+        " comment TEXT NOT NULL DEFAULT '',"
+        " outcome TEXT NOT NULL,"
+        " task TEXT NOT NULL DEFAULT '',"
+        " started_ms INTEGER NOT NULL,"
+        " ended_ms INTEGER NOT NULL)",
+        "CREATE INDEX hits_by_frequency ON hits (frequency_hz, started_ms, ended_ms)",
+        "CREATE INDEX hits_by_start ON hits (started_ms)",
+        // The summary of the whole log, kept by triggers as records come
+        // and go (also when they are deleted or changed with sqlite3): a
+        // log of a million records is summed up without reading it.
+        "CREATE TABLE frequency_totals ("
+        " frequency_hz INTEGER PRIMARY KEY,"
+        " hits INTEGER NOT NULL,"
+        " airtime_ms INTEGER NOT NULL,"
+        " first_ms INTEGER NOT NULL,"
+        " last_ms INTEGER NOT NULL)",
+        "CREATE TRIGGER hits_counted AFTER INSERT ON hits BEGIN"
+        " INSERT INTO frequency_totals VALUES (new.frequency_hz, 1,"
+        " new.ended_ms - new.started_ms, new.started_ms, new.ended_ms)"
+        " ON CONFLICT (frequency_hz) DO UPDATE SET hits = hits + 1,"
+        " airtime_ms = airtime_ms + excluded.airtime_ms,"
+        " first_ms = min(first_ms, excluded.first_ms),"
+        " last_ms = max(last_ms, excluded.last_ms);"
+        " END",
+        "CREATE TRIGGER hits_uncounted AFTER DELETE ON hits BEGIN"
+        " UPDATE frequency_totals SET hits = hits - 1,"
+        " airtime_ms = airtime_ms - (old.ended_ms - old.started_ms),"
+        " first_ms = coalesce((SELECT min(started_ms) FROM hits"
+        " WHERE frequency_hz = old.frequency_hz), first_ms),"
+        " last_ms = coalesce((SELECT max(ended_ms) FROM hits"
+        " WHERE frequency_hz = old.frequency_hz), last_ms)"
+        " WHERE frequency_hz = old.frequency_hz;"
+        " DELETE FROM frequency_totals WHERE frequency_hz = old.frequency_hz AND hits <= 0;"
+        " END",
+        "CREATE TRIGGER hits_recounted AFTER UPDATE OF frequency_hz, started_ms, ended_ms"
+        " ON hits BEGIN"
+        " UPDATE frequency_totals SET hits = hits - 1,"
+        " airtime_ms = airtime_ms - (old.ended_ms - old.started_ms)"
+        " WHERE frequency_hz = old.frequency_hz;"
+        " DELETE FROM frequency_totals WHERE frequency_hz = old.frequency_hz AND hits <= 0;"
+        " UPDATE frequency_totals SET"
+        " first_ms = (SELECT min(started_ms) FROM hits WHERE frequency_hz = old.frequency_hz),"
+        " last_ms = (SELECT max(ended_ms) FROM hits WHERE frequency_hz = old.frequency_hz)"
+        " WHERE frequency_hz = old.frequency_hz;"
+        " INSERT INTO frequency_totals VALUES (new.frequency_hz, 1,"
+        " new.ended_ms - new.started_ms, new.started_ms, new.ended_ms)"
+        " ON CONFLICT (frequency_hz) DO UPDATE SET hits = hits + 1,"
+        " airtime_ms = airtime_ms + excluded.airtime_ms,"
+        " first_ms = min(first_ms, excluded.first_ms),"
+        " last_ms = max(last_ms, excluded.last_ms);"
+        " END",
+    },
 };
-static_assert(std::size(kUpgradeSteps) == ActivityStore::kSchemaVersion);
 
 }  // namespace
 
@@ -241,6 +288,16 @@ bool ActivityStore::OpenConnection(Mode mode) {
   }
   if (!Exec(QStringLiteral("PRAGMA synchronous=NORMAL")))
     return false;
+  // The journal is folded into the file (a checkpoint: page writes and a
+  // sync) by Tidy, when the scan waits anyway, never by a record's commit.
+  wal_pages_ = 0;
+  sqlite3_wal_hook(
+      Handle(Database()),
+      [](void* store, sqlite3*, const char*, int pages) {
+        static_cast<ActivityStore*>(store)->wal_pages_ = pages;
+        return SQLITE_OK;
+      },
+      this);
   // Taking the write lock shows at once whether records can be written.
   if (!Exec(QStringLiteral("BEGIN IMMEDIATE")))
     return false;
@@ -272,11 +329,11 @@ bool ActivityStore::OpenConnection(Mode mode) {
 }
 
 bool ActivityStore::UpgradeSchema(int version) {
+  if (kUpgradeSteps.size() != static_cast<std::size_t>(kSchemaVersion))
+    return false;
   for (int step = version; step < kSchemaVersion; ++step) {
-    const QStringList statements =
-        QString::fromUtf8(kUpgradeSteps[step]).split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    for (const QString& statement : statements) {
-      if (!Exec(statement))
+    for (const char* statement : kUpgradeSteps[static_cast<std::size_t>(step)]) {
+      if (!Exec(QString::fromUtf8(statement)))
         return false;
     }
   }
@@ -311,6 +368,18 @@ bool ActivityStore::Append(HitRecord& record) {
   }
   record.id = id;
   emit RecordAdded(record);
+  return true;
+}
+
+bool ActivityStore::Tidy() {
+  if (!Writable() || wal_pages_ < kCheckpointPages)
+    return false;
+  QSqlQuery checkpoint(Database());
+  // PASSIVE: readers (the window, an export) are not waited for; what they
+  // still need stays in the journal for the next time.
+  if (!checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)")))
+    return false;
+  wal_pages_ = 0;
   return true;
 }
 

@@ -65,6 +65,12 @@ class ActivityStore : public QObject, public HitSink {
   // HitSink: one transaction. A failure leaves the store open for reading
   // but refuses every later record until it is opened again.
   bool Append(HitRecord& record) override;
+  // HitSink: folds the journal into the file once it holds this many pages
+  // or more; true when it did.
+  bool Tidy() override;
+  static constexpr int kCheckpointPages = 1000;
+  // Pages in the journal since the last time it was folded in.
+  int JournalPages() const { return wal_pages_; }
 
   // Renames a file that cannot be used to "<name>.corrupt-<UTC time>", with
   // its journal files, so that a new log can start. Returns the new path, or
@@ -86,6 +92,7 @@ class ActivityStore : public QObject, public HitSink {
   QString connection_;
   bool open_ = false;
   bool writable_ = false;
+  int wal_pages_ = 0;
   Failure failure_ = Failure::kNone;
   QString error_text_;
   std::unique_ptr<QSqlQuery> begin_;

@@ -232,13 +232,18 @@ std::vector<FrequencySummary> HitQueries::Summary(const HitFilter& filter) const
   const Clause where = Where(filter);
   std::vector<FrequencySummary> rows;
   QSqlQuery query(db_);
-  if (!Run(query,
-           QStringLiteral("SELECT frequency_hz, COUNT(*), SUM(ended_ms - started_ms),"
-                          " MIN(started_ms), MAX(ended_ms) FROM hits") +
-               where.Sql() + QStringLiteral(" GROUP BY frequency_hz ORDER BY frequency_hz"),
-           where.values, &error_)) {
+  // The whole log is summed up as it is written; a part of it is summed now.
+  const QString sql = where.parts.isEmpty()
+                          ? QStringLiteral(
+                                "SELECT frequency_hz, hits, airtime_ms, first_ms, last_ms"
+                                " FROM frequency_totals ORDER BY frequency_hz")
+                          : QStringLiteral(
+                                "SELECT frequency_hz, COUNT(*), SUM(ended_ms - started_ms),"
+                                " MIN(started_ms), MAX(ended_ms) FROM hits") +
+                                where.Sql() +
+                                QStringLiteral(" GROUP BY frequency_hz ORDER BY frequency_hz");
+  if (!Run(query, sql, where.values, &error_))
     return rows;
-  }
   while (query.next()) {
     rows.push_back({static_cast<std::uint32_t>(query.value(0).toLongLong()),
                     query.value(1).toLongLong(), query.value(2).toLongLong(),

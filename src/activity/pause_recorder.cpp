@@ -20,6 +20,8 @@ std::int64_t PauseRecorder::UtcNow() {
 }
 
 void PauseRecorder::Begin(std::uint32_t hz, const QString& task) {
+  // The dialog is about to wait for the carrier, the countdown or the user.
+  sink_.Tidy();
   record_ = HitRecord{};
   record_.frequency_hz = hz;
   record_.task = task;

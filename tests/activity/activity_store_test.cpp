@@ -75,7 +75,13 @@ class ActivityStoreTest : public QObject {
     // Opened again: the schema is already there and stays as it is.
     store.Close();
     QVERIFY(store.Open(ActivityStore::Mode::kWrite));
-    QCOMPARE(other.Value(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")).toInt(), 3);
+    QSqlQuery names(other.Db());
+    QVERIFY(names.exec(QStringLiteral("SELECT name FROM sqlite_master ORDER BY name")));
+    QStringList schema;
+    while (names.next())
+      schema << names.value(0).toString();
+    QCOMPARE(schema, (QStringList{"frequency_totals", "hits", "hits_by_frequency", "hits_by_start",
+                                  "hits_counted", "hits_recounted", "hits_uncounted"}));
   }
 
   // What goes in comes back, and the text columns hold what sqlite3 users
@@ -111,6 +117,36 @@ class ActivityStoreTest : public QObject {
       QCOMPARE(raw.value(4).toString(), QStringLiteral("integer"));
     }
     QCOMPARE(records[1].comment, QStringLiteral("Канал 1, \"позывной\"\r\nвторая строка"));
+  }
+
+  // A record's commit never folds the journal into the file (that is a
+  // sync, too slow between two frequencies); Tidy does, once it has grown.
+  void JournalFoldedOnlyWhenTidied() {
+    ActivityStore store(Path());
+    QVERIFY(store.Open(ActivityStore::Mode::kWrite));
+    QVERIFY(!store.Tidy());
+    const QString wal = Path() + QStringLiteral("-wal");
+    qint64 last_size = 0;
+    int appended = 0;
+    while (store.JournalPages() < ActivityStore::kCheckpointPages) {
+      HitRecord record = SampleRecord(appended++);
+      QVERIFY(store.Append(record));
+      // Only ever growing: nothing was folded in along the way.
+      QVERIFY(QFileInfo(wal).size() >= last_size);
+      last_size = QFileInfo(wal).size();
+      QVERIFY(appended < 5000);
+    }
+    QVERIFY(last_size >= qint64(ActivityStore::kCheckpointPages) * 4096);
+    const qint64 file_before = QFileInfo(Path()).size();
+    QVERIFY(store.Tidy());
+    QCOMPARE(store.JournalPages(), 0);
+    QVERIFY(QFileInfo(Path()).size() > file_before);
+    QVERIFY(!store.Tidy());
+    // Later commits reuse the journal from its start.
+    HitRecord record = SampleRecord(appended++);
+    QVERIFY(store.Append(record));
+    QVERIFY(store.JournalPages() < 20);
+    QCOMPARE(Rows(Path()), std::int64_t(appended));
   }
 
   // Killed in the middle of writing: every record whose Append returned is

@@ -155,6 +155,42 @@ class HitQueriesTest : public QObject {
       QCOMPARE(queries.RowsBefore(filter, order, all[i]), std::int64_t(i));
   }
 
+  // The summary of the whole log is kept as records are written, and also
+  // when a user deletes or changes them with sqlite3: it always equals the
+  // sum made from the records.
+  void SummaryOfTheWholeLog() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(ActivityStore::FileName());
+    ActivityStore store(path);
+    QVERIFY(store.Open(ActivityStore::Mode::kWrite));
+    for (int i = 0; i < 60; ++i) {
+      HitRecord r = SampleRecord(i);
+      QVERIFY(store.Append(r));
+    }
+    const HitQueries queries(store.Database());
+    // Any filter that takes everything sums the records themselves.
+    const HitFilter everything{{}, {}, 0u, {}, {}};
+    const auto same = [&] {
+      const std::vector<FrequencySummary> kept = queries.Summary({});
+      const std::vector<FrequencySummary> summed = queries.Summary(everything);
+      return !kept.empty() && kept == summed;
+    };
+    QVERIFY(same());
+    OtherConnection sqlite3(path);
+    for (const char* edit :
+         {"DELETE FROM hits WHERE id % 9 = 0",
+          "DELETE FROM hits WHERE id = (SELECT MIN(id) FROM hits WHERE frequency_hz = 145025000)",
+          "UPDATE hits SET frequency_hz = 433075000 WHERE id % 7 = 1",
+          "UPDATE hits SET started_ms = started_ms - 86400000 WHERE id % 5 = 2",
+          "UPDATE hits SET ended_ms = ended_ms + 3600000 WHERE id % 11 = 3",
+          "DELETE FROM hits WHERE frequency_hz = 145000000"}) {
+      QVERIFY2(sqlite3.Exec(QString::fromLatin1(edit)), edit);
+      QVERIFY2(same(), edit);
+    }
+    QVERIFY(sqlite3.Exec(QStringLiteral("DELETE FROM hits")));
+    QVERIFY(queries.Summary({}).empty());
+  }
+
   void Summary() {
     const HitFilter filter{{}, {}, {}, {}, QStringLiteral("канал")};
     std::map<std::uint32_t, FrequencySummary> expected;

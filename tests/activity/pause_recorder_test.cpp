@@ -23,7 +23,12 @@ struct ListSink : HitSink {
     records.push_back(record);
     return true;
   }
+  bool Tidy() override {
+    tidied.push_back(records.size());
+    return true;
+  }
   std::vector<HitRecord> records;
+  std::vector<std::size_t> tidied;  // the records there were at each tidying
   bool refuse = false;
 };
 
@@ -75,6 +80,8 @@ class PauseRecorderTest : public QObject {
     QCOMPARE(r.comment, QStringLiteral("Ретранслятор R5"));
     QCOMPARE(r.outcome, QStringLiteral("timeout"));
     QCOMPARE(r.task, QStringLiteral("145,5"));
+    // The upkeep falls on the pause's start, none on its end.
+    QCOMPARE(sink.tidied, std::vector<std::size_t>{0});
   }
 
   void EdgesOfAPause() {
