@@ -144,7 +144,8 @@ QVariant ActivityTableModel::data(const QModelIndex& index, int role) const {
                                      : ActivityTexts::LocalTime(record->started_ms);
     case kEnded:
       return role == Qt::ToolTipRole ? utc_text::Format(record->ended_ms)
-                                     : ActivityTexts::LocalTime(record->ended_ms);
+                                     : ActivityTexts::LocalEnd(record->started_ms,
+                                                               record->ended_ms);
     case kDuration:
       return ActivityTexts::Duration(record->DurationMs());
     case kFrequency:

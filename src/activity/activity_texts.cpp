@@ -10,6 +10,14 @@ QString ActivityTexts::LocalTime(std::int64_t utc_ms) {
   return QDateTime::fromMSecsSinceEpoch(utc_ms).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
 }
 
+QString ActivityTexts::LocalEnd(std::int64_t started_ms, std::int64_t ended_ms) {
+  const QDateTime start = QDateTime::fromMSecsSinceEpoch(started_ms);
+  const QDateTime end = QDateTime::fromMSecsSinceEpoch(ended_ms);
+  if (start.date() == end.date())
+    return end.toString(QStringLiteral("HH:mm:ss"));
+  return LocalTime(ended_ms);
+}
+
 QString ActivityTexts::Duration(std::int64_t ms) {
   const std::int64_t seconds = std::max<std::int64_t>(ms, 0) / 1000;
   const std::int64_t hours = seconds / 3600;

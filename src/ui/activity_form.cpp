@@ -257,7 +257,7 @@ void TActivityForm::BuildPages() {
   records_view_ = Table("Hits_TableView", QStringLiteral("Записи журнала"), records_);
   records_view_->horizontalHeader()->setSortIndicator(ActivityTableModel::kStarted,
                                                       Qt::DescendingOrder);
-  const int widths[ActivityTableModel::kColumnCount] = {140, 140, 60, 95, 60, 150, 180, 150};
+  const int widths[ActivityTableModel::kColumnCount] = {140, 70, 60, 95, 60, 150, 180, 150};
   for (int column = 0; column < ActivityTableModel::kColumnCount; ++column)
     records_view_->setColumnWidth(column, widths[column]);
   // Only start and frequency sort (they have indexes); a click elsewhere

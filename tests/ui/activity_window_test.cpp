@@ -31,6 +31,7 @@
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -203,16 +204,6 @@ class ActivityWindowTest : public QObject {
                line.constData());
     }
     QVERIFY(Child<QLabel>(window, "Status_Label")->text().contains(QStringLiteral("2")));
-    const QString shots = qEnvironmentVariable("VEXA_SCREENSHOT_DIR");
-    if (!shots.isEmpty()) {
-      pages->setCurrentIndex(0);
-      window->grab().save(QDir(shots).filePath(QStringLiteral("log_records.png")));
-      pages->setCurrentIndex(1);
-      window->grab().save(QDir(shots).filePath(QStringLiteral("log_summary.png")));
-      pages->setCurrentIndex(2);
-      QTest::qWait(100);
-      window->grab().save(QDir(shots).filePath(QStringLiteral("log_chart.png")));
-    }
   }
 
   // How each pause ended, as the user ended it in the dialog; the level is
@@ -550,6 +541,60 @@ class ActivityWindowTest : public QObject {
     Child<QTabWidget>(window, "Pages_TabWidget")->setCurrentIndex(1);
     QCOMPARE(window->Summary().rowCount(), 2);
     QVERIFY(window->Summary().RowOf(145600000) >= 0);
+  }
+
+  // The pictures of the window for the README, after a minute of scanning
+  // the built-in band's stations that come and go: VEXA_SCREENSHOT_DIR names
+  // the folder (the test is skipped without it).
+  void Screenshots() {
+    const QString folder = qEnvironmentVariable("VEXA_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+      QSKIP("VEXA_SCREENSHOT_DIR is not set");
+    QVERIFY(box_->Write(QStringLiteral("channels.ini"),
+                        "[Channels]\n121500000=*  Аварийная частота\n"
+                        "145600000=*  Ретранслятор R4\n144800000=*  APRS\n"
+                        "156800000=*  16 канал, вызов и бедствие\n"
+                        "433075000=   LPD 1\n"));
+    auto form = box_->Make(true);
+    form->Settings().SetChoice(Setting::RxHwDelay, 0);
+    form->Settings().SetChoice(Setting::RxHwDelayMul, 0);
+    form->Settings().SetChecked(Setting::RxUseAdc, true);
+    form->Settings().SetText(Setting::RxScanDelay, QStringLiteral("1"));
+    form->show();
+    std::vector<ScanItem> items;
+    for (std::uint32_t hz :
+         {121500000u, 144800000u, 145600000u, 156800000u, 433075000u, 433500000u})
+      items.push_back(ScanItem{hz, 0, 0});
+    QElapsedTimer running;
+    running.start();
+    const QStringList failures = RunScanScript(
+        *form, items, skip_,
+        [&](QStringList&) {
+          if (running.elapsed() > 75000 && Dialog(*form) == nullptr)
+            form->ScanWindow()->RequestStop();
+        },
+        120000);
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+    const std::vector<HitRecord> records = LoggedRecords(*form);
+    QVERIFY(records.size() >= 10);
+
+    form->ShowActivityLog();
+    TActivityForm* window = form->ActivityWindow();
+    window->resize(900, 560);
+    auto* pages = Child<QTabWidget>(window, "Pages_TabWidget");
+    auto* table = Child<QTableView>(window, "Hits_TableView");
+    table->selectRow(2);
+    const auto shoot = [&](int page, const char* name) {
+      pages->setCurrentIndex(page);
+      QTest::qWait(200);
+      QVERIFY(window->grab().save(QDir(folder).filePath(QString::fromLatin1(name))));
+    };
+    shoot(0, "activity_log.png");
+    auto* summary = Child<QTableView>(window, "Summary_TableView");
+    pages->setCurrentIndex(1);
+    summary->selectRow(window->Summary().RowOf(433500000u));
+    shoot(1, "activity_log_summary.png");
+    shoot(2, "activity_log_chart.png");
   }
 };
 
