@@ -85,7 +85,9 @@ class DebianPackageTest : public QObject {
                                         QStringLiteral("Depends"), QStringLiteral("Section")});
     QVERIFY2(fields.code == 0, qPrintable(fields.output));
     for (const char* needed : {"Package: vexa", "libqt6widgets6 (>=", "libqt6svg6 (>=",
-                               "libqt6network6 (>=", "libc6 (>=", "Section: hamradio"})
+                               "libqt6network6 (>=", "libqt6sql6 (>=", "libqt6charts6 (>=",
+                               "libsqlite3-0 (>=", "libqt6sql6-sqlite", "libc6 (>=",
+                               "Section: hamradio"})
       QVERIFY2(fields.output.contains(QString::fromLatin1(needed)), qPrintable(fields.output));
   }
 
