@@ -550,6 +550,27 @@ class ActivityWindowTest : public QObject {
     const QString folder = qEnvironmentVariable("VEXA_SCREENSHOT_DIR");
     if (folder.isEmpty())
       QSKIP("VEXA_SCREENSHOT_DIR is not set");
+    // The pages of the program as it first starts, each showing the way into
+    // the window beside its tabs.
+    {
+      auto fresh = box_->Make(true);
+      fresh->show();
+      const auto page = [&](int index, int setup, const char* name) {
+        fresh->MainPageControl().setCurrentIndex(index);
+        if (setup >= 0)
+          Child<QTabWidget>(fresh.get(), "SetupPageControl")->setCurrentIndex(setup);
+        QTest::qWait(300);
+        QVERIFY(fresh->grab().save(QDir(folder).filePath(QString::fromLatin1(name))));
+      };
+      page(0, -1, "page_1_control.png");
+      page(1, -1, "page_2_scan.png");
+      page(2, -1, "page_3_frequencies.png");
+      const char* setup[] = {"setup_1_selector.png", "setup_2_lc72131.png", "setup_3_receiver.png",
+                             "setup_4_misc.png", "setup_5_port.png"};
+      for (int i = 0; i < 5; ++i)
+        page(3, i, setup[i]);
+      fresh->close();
+    }
     QVERIFY(box_->Write(QStringLiteral("channels.ini"),
                         "[Channels]\n121500000=*  Аварийная частота\n"
                         "145600000=*  Ретранслятор R4\n144800000=*  APRS\n"
