@@ -84,71 +84,65 @@ ActivityStore::Failure Classify(const QSqlError& error) {
   }
 }
 
+// A record counted into the summary of its frequency, in the triggers.
+const QString kCountNew = QStringLiteral(
+    " INSERT INTO frequency_totals VALUES (new.frequency_hz, 1,"
+    " new.ended_ms - new.started_ms, new.started_ms, new.ended_ms)"
+    " ON CONFLICT (frequency_hz) DO UPDATE SET hits = hits + 1,"
+    " airtime_ms = airtime_ms + excluded.airtime_ms,"
+    " first_ms = min(first_ms, excluded.first_ms),"
+    " last_ms = max(last_ms, excluded.last_ms);");
+// ...and taken out of it; a frequency without records leaves the summary.
+const QString kUncountOld = QStringLiteral(
+    " UPDATE frequency_totals SET hits = hits - 1,"
+    " airtime_ms = airtime_ms - (old.ended_ms - old.started_ms),"
+    " first_ms = coalesce((SELECT min(started_ms) FROM hits"
+    " WHERE frequency_hz = old.frequency_hz), first_ms),"
+    " last_ms = coalesce((SELECT max(ended_ms) FROM hits"
+    " WHERE frequency_hz = old.frequency_hz), last_ms)"
+    " WHERE frequency_hz = old.frequency_hz;"
+    " DELETE FROM frequency_totals WHERE frequency_hz = old.frequency_hz AND hits <= 0;");
+
 // The schema, step by step: step n brings a log of version n - 1 to version
 // n, one statement after another.
-const std::vector<std::vector<const char*>> kUpgradeSteps = {
-    {
-        // 1: the records, found by frequency (with what a filtered summary
-        // needs, so it reads the index alone) and by start time.
-        "CREATE TABLE hits ("
-        " id INTEGER PRIMARY KEY,"
-        " started_utc TEXT NOT NULL,"
-        " ended_utc TEXT NOT NULL,"
-        " frequency_hz INTEGER NOT NULL,"
-        " level INTEGER,"
-        " comment TEXT NOT NULL DEFAULT '',"
-        " outcome TEXT NOT NULL,"
-        " task TEXT NOT NULL DEFAULT '',"
-        " started_ms INTEGER NOT NULL,"
-        " ended_ms INTEGER NOT NULL)",
-        "CREATE INDEX hits_by_frequency ON hits (frequency_hz, started_ms, ended_ms)",
-        "CREATE INDEX hits_by_start ON hits (started_ms)",
-        // The summary of the whole log, kept by triggers as records come
-        // and go (also when they are deleted or changed with sqlite3): a
-        // log of a million records is summed up without reading it.
-        "CREATE TABLE frequency_totals ("
-        " frequency_hz INTEGER PRIMARY KEY,"
-        " hits INTEGER NOT NULL,"
-        " airtime_ms INTEGER NOT NULL,"
-        " first_ms INTEGER NOT NULL,"
-        " last_ms INTEGER NOT NULL)",
-        "CREATE TRIGGER hits_counted AFTER INSERT ON hits BEGIN"
-        " INSERT INTO frequency_totals VALUES (new.frequency_hz, 1,"
-        " new.ended_ms - new.started_ms, new.started_ms, new.ended_ms)"
-        " ON CONFLICT (frequency_hz) DO UPDATE SET hits = hits + 1,"
-        " airtime_ms = airtime_ms + excluded.airtime_ms,"
-        " first_ms = min(first_ms, excluded.first_ms),"
-        " last_ms = max(last_ms, excluded.last_ms);"
-        " END",
-        "CREATE TRIGGER hits_uncounted AFTER DELETE ON hits BEGIN"
-        " UPDATE frequency_totals SET hits = hits - 1,"
-        " airtime_ms = airtime_ms - (old.ended_ms - old.started_ms),"
-        " first_ms = coalesce((SELECT min(started_ms) FROM hits"
-        " WHERE frequency_hz = old.frequency_hz), first_ms),"
-        " last_ms = coalesce((SELECT max(ended_ms) FROM hits"
-        " WHERE frequency_hz = old.frequency_hz), last_ms)"
-        " WHERE frequency_hz = old.frequency_hz;"
-        " DELETE FROM frequency_totals WHERE frequency_hz = old.frequency_hz AND hits <= 0;"
-        " END",
-        "CREATE TRIGGER hits_recounted AFTER UPDATE OF frequency_hz, started_ms, ended_ms"
-        " ON hits BEGIN"
-        " UPDATE frequency_totals SET hits = hits - 1,"
-        " airtime_ms = airtime_ms - (old.ended_ms - old.started_ms)"
-        " WHERE frequency_hz = old.frequency_hz;"
-        " DELETE FROM frequency_totals WHERE frequency_hz = old.frequency_hz AND hits <= 0;"
-        " UPDATE frequency_totals SET"
-        " first_ms = (SELECT min(started_ms) FROM hits WHERE frequency_hz = old.frequency_hz),"
-        " last_ms = (SELECT max(ended_ms) FROM hits WHERE frequency_hz = old.frequency_hz)"
-        " WHERE frequency_hz = old.frequency_hz;"
-        " INSERT INTO frequency_totals VALUES (new.frequency_hz, 1,"
-        " new.ended_ms - new.started_ms, new.started_ms, new.ended_ms)"
-        " ON CONFLICT (frequency_hz) DO UPDATE SET hits = hits + 1,"
-        " airtime_ms = airtime_ms + excluded.airtime_ms,"
-        " first_ms = min(first_ms, excluded.first_ms),"
-        " last_ms = max(last_ms, excluded.last_ms);"
-        " END",
-    },
-};
+std::vector<QStringList> UpgradeSteps() {
+  return {
+      {
+          // 1: the records, found by frequency (with what a filtered summary
+          // needs, so it reads the index alone) and by start time.
+          QStringLiteral("CREATE TABLE hits ("
+                         " id INTEGER PRIMARY KEY,"
+                         " started_utc TEXT NOT NULL,"
+                         " ended_utc TEXT NOT NULL,"
+                         " frequency_hz INTEGER NOT NULL,"
+                         " level INTEGER,"
+                         " comment TEXT NOT NULL DEFAULT '',"
+                         " outcome TEXT NOT NULL,"
+                         " task TEXT NOT NULL DEFAULT '',"
+                         " started_ms INTEGER NOT NULL,"
+                         " ended_ms INTEGER NOT NULL)"),
+          QStringLiteral(
+              "CREATE INDEX hits_by_frequency ON hits (frequency_hz, started_ms, ended_ms)"),
+          QStringLiteral("CREATE INDEX hits_by_start ON hits (started_ms)"),
+          // The summary of the whole log, kept by triggers as records come
+          // and go (also when they are deleted or changed with sqlite3): a
+          // log of a million records is summed up without reading it.
+          QStringLiteral("CREATE TABLE frequency_totals ("
+                         " frequency_hz INTEGER PRIMARY KEY,"
+                         " hits INTEGER NOT NULL,"
+                         " airtime_ms INTEGER NOT NULL,"
+                         " first_ms INTEGER NOT NULL,"
+                         " last_ms INTEGER NOT NULL)"),
+          QStringLiteral("CREATE TRIGGER hits_counted AFTER INSERT ON hits BEGIN") + kCountNew +
+              QStringLiteral(" END"),
+          QStringLiteral("CREATE TRIGGER hits_uncounted AFTER DELETE ON hits BEGIN") + kUncountOld +
+              QStringLiteral(" END"),
+          QStringLiteral("CREATE TRIGGER hits_recounted AFTER UPDATE OF frequency_hz,"
+                         " started_ms, ended_ms ON hits BEGIN") +
+              kUncountOld + kCountNew + QStringLiteral(" END"),
+      },
+  };
+}
 
 }  // namespace
 
@@ -329,11 +323,12 @@ bool ActivityStore::OpenConnection(Mode mode) {
 }
 
 bool ActivityStore::UpgradeSchema(int version) {
-  if (kUpgradeSteps.size() != static_cast<std::size_t>(kSchemaVersion))
+  const std::vector<QStringList> steps = UpgradeSteps();
+  if (steps.size() != static_cast<std::size_t>(kSchemaVersion))
     return false;
   for (int step = version; step < kSchemaVersion; ++step) {
-    for (const char* statement : kUpgradeSteps[static_cast<std::size_t>(step)]) {
-      if (!Exec(QString::fromUtf8(statement)))
+    for (const QString& statement : steps[static_cast<std::size_t>(step)]) {
+      if (!Exec(statement))
         return false;
     }
   }

@@ -103,7 +103,7 @@ const std::vector<HitRecord>* ActivityTableModel::PageAt(int page) const {
     recent_.pop_front();
   }
   recent_.push_back(page);
-  return &pages_.insert(page, std::move(rows)).value();
+  return &pages_.emplace(page, std::move(rows)).value();
 }
 
 const HitRecord* ActivityTableModel::Record(int row) const {
@@ -143,9 +143,9 @@ QVariant ActivityTableModel::data(const QModelIndex& index, int role) const {
       return role == Qt::ToolTipRole ? utc_text::Format(record->started_ms)
                                      : ActivityTexts::LocalTime(record->started_ms);
     case kEnded:
-      return role == Qt::ToolTipRole ? utc_text::Format(record->ended_ms)
-                                     : ActivityTexts::LocalEnd(record->started_ms,
-                                                               record->ended_ms);
+      return role == Qt::ToolTipRole
+                 ? utc_text::Format(record->ended_ms)
+                 : ActivityTexts::LocalEnd(record->started_ms, record->ended_ms);
     case kDuration:
       return ActivityTexts::Duration(record->DurationMs());
     case kFrequency:

@@ -23,8 +23,7 @@ bool ExportActivityCommand::Wants(const QStringList& arguments) {
   return false;
 }
 
-int ExportActivityCommand::Run(const QStringList& arguments, QTextStream& out,
-                               QTextStream& err) {
+int ExportActivityCommand::Run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   QString target;
   bool wrong = false;
   for (qsizetype i = 1; i < arguments.size(); ++i) {
@@ -38,8 +37,9 @@ int ExportActivityCommand::Run(const QStringList& arguments, QTextStream& out,
     }
   }
   if (wrong || target.isEmpty()) {
-    err << QStringLiteral("Использование: vexa --export-activity ФАЙЛ.csv\n"
-                          "(ФАЙЛ «-» означает стандартный вывод)\n");
+    err << QStringLiteral(
+        "Использование: vexa --export-activity ФАЙЛ.csv\n"
+        "(ФАЙЛ «-» означает стандартный вывод)\n");
     return kWrongArguments;
   }
 

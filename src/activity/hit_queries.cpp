@@ -26,22 +26,16 @@ struct Clause {
 
 Clause Where(const HitFilter& filter) {
   Clause clause;
-  if (filter.from_ms) {
-    clause.parts << QStringLiteral("started_ms >= ?");
-    clause.values << QVariant::fromValue<qint64>(*filter.from_ms);
-  }
-  if (filter.to_ms) {
-    clause.parts << QStringLiteral("started_ms <= ?");
-    clause.values << QVariant::fromValue<qint64>(*filter.to_ms);
-  }
-  if (filter.min_hz) {
-    clause.parts << QStringLiteral("frequency_hz >= ?");
-    clause.values << QVariant::fromValue<qint64>(*filter.min_hz);
-  }
-  if (filter.max_hz) {
-    clause.parts << QStringLiteral("frequency_hz <= ?");
-    clause.values << QVariant::fromValue<qint64>(*filter.max_hz);
-  }
+  const auto bound = [&clause](const auto& value, const char* condition) {
+    if (!value)
+      return;
+    clause.parts << QString::fromLatin1(condition);
+    clause.values << QVariant::fromValue<qint64>(*value);
+  };
+  bound(filter.from_ms, "started_ms >= ?");
+  bound(filter.to_ms, "started_ms <= ?");
+  bound(filter.min_hz, "frequency_hz >= ?");
+  bound(filter.max_hz, "frequency_hz <= ?");
   if (!filter.text.isEmpty()) {
     clause.parts << QStringLiteral("(vexa_contains(comment, ?) OR vexa_contains(task, ?))");
     clause.values << filter.text << filter.text;

@@ -31,7 +31,7 @@ struct FrequencySummary {
 // reason in LastError.
 class HitQueries {
  public:
-  explicit HitQueries(QSqlDatabase db) : db_(std::move(db)) {}
+  explicit HitQueries(const QSqlDatabase& db) : db_(db) {}
 
   std::int64_t Count(const HitFilter& filter) const;
   // The rows [offset, offset + limit) in `order`.

@@ -101,6 +101,24 @@ QTableView* Table(const char* name, const QString& accessible_name, QAbstractIte
   return view;
 }
 
+// A chart emptied for new data: its series and axes go (the chart gives
+// the axes up rather than deleting them).
+void Clear(QChart& chart) {
+  chart.removeAllSeries();
+  for (QAbstractAxis* axis : chart.axes()) {
+    chart.removeAxis(axis);
+    delete axis;
+  }
+}
+
+void Plot(QChart& chart, QAbstractSeries* series, QAbstractAxis* x, QAbstractAxis* y) {
+  chart.addSeries(series);
+  chart.addAxis(x, Qt::AlignBottom);
+  chart.addAxis(y, Qt::AlignLeft);
+  series->attachAxis(x);
+  series->attachAxis(y);
+}
+
 std::optional<std::uint32_t> ParseMegahertz(const QString& text, QChar separator, bool* ok) {
   *ok = true;
   if (text.trimmed().isEmpty())
@@ -408,23 +426,19 @@ std::optional<HitFilter> TActivityForm::FilterFromFields() {
 
 void TActivityForm::ApplyFilter() {
   filter_timer_->stop();
-  const std::optional<HitFilter> filter = FilterFromFields();
-  if (!filter)
-    return;
-  filter_ = *filter;
-  records_->SetFilter(filter_);
-  summary_stale_ = true;
-  chart_stale_ = true;
-  ShowCount();
-  RefreshVisiblePage();
+  if (const std::optional<HitFilter> filter = FilterFromFields())
+    Show(*filter);
 }
 
 void TActivityForm::Refresh() {
   ActivityLog& log = owner_.Activity();
   log.OpenForViewing();
   records_->SetDatabase(log.Store().Database());
-  if (const std::optional<HitFilter> filter = FilterFromFields())
-    filter_ = *filter;
+  Show(FilterFromFields().value_or(filter_));
+}
+
+void TActivityForm::Show(const HitFilter& filter) {
+  filter_ = filter;
   records_->SetFilter(filter_);
   summary_stale_ = true;
   chart_stale_ = true;
@@ -472,9 +486,7 @@ void TActivityForm::RefreshHours() {
   if (db.isValid())
     hours = HitQueries(db).HoursOfDay(filter_);
   QChart& chart = HoursChart();
-  chart.removeAllSeries();
-  for (QAbstractAxis* axis : chart.axes())
-    chart.removeAxis(axis);
+  Clear(chart);
   auto* set = new QBarSet(QStringLiteral("Приемов"));
   QStringList hours_text;
   QStringList categories;
@@ -488,7 +500,6 @@ void TActivityForm::RefreshHours() {
   }
   auto* series = new QBarSeries;
   series->append(set);
-  chart.addSeries(series);
   auto* x = new QBarCategoryAxis;
   x->append(categories);
   x->setTitleText(QStringLiteral("Час суток (местное время)"));
@@ -497,10 +508,7 @@ void TActivityForm::RefreshHours() {
   y->setLabelFormat(QStringLiteral("%d"));
   y->setTickCount(std::min<int>(6, static_cast<int>(std::max<std::int64_t>(top, 1)) + 1));
   y->setTitleText(QStringLiteral("Приемов"));
-  chart.addAxis(x, Qt::AlignBottom);
-  chart.addAxis(y, Qt::AlignLeft);
-  series->attachAxis(x);
-  series->attachAxis(y);
+  Plot(chart, series, x, y);
   chart.setTitle(QStringLiteral("Приемы по часам суток"));
   hours_view_->setAccessibleDescription(
       hours_text.isEmpty() ? QStringLiteral("Записей нет") : hours_text.join(QStringLiteral(", ")));
@@ -508,9 +516,7 @@ void TActivityForm::RefreshHours() {
 
 void TActivityForm::RefreshTimeline() {
   QChart& chart = TimelineChart();
-  chart.removeAllSeries();
-  for (QAbstractAxis* axis : chart.axes())
-    chart.removeAxis(axis);
+  Clear(chart);
   timeline_hz_ = SelectedFrequency();
   const QSqlDatabase db = owner_.Activity().Store().Database();
   if (!timeline_hz_ || !db.isValid()) {
@@ -528,7 +534,6 @@ void TActivityForm::RefreshTimeline() {
     series->append(static_cast<qreal>(hit.started_ms), seconds);
     longest = std::max(longest, seconds);
   }
-  chart.addSeries(series);
   auto* x = new QDateTimeAxis;
   x->setTitleText(QStringLiteral("Начало приема"));
   x->setTickCount(5);
@@ -549,10 +554,7 @@ void TActivityForm::RefreshTimeline() {
   y->applyNiceNumbers();
   y->setLabelFormat(QStringLiteral("%g"));
   y->setTitleText(QStringLiteral("Длительность, с"));
-  chart.addAxis(x, Qt::AlignBottom);
-  chart.addAxis(y, Qt::AlignLeft);
-  series->attachAxis(x);
-  series->attachAxis(y);
+  Plot(chart, series, x, y);
   chart.setTitle(QStringLiteral("Хронология: %1 МГц, приемов: %2")
                      .arg(ActivityTexts::Megahertz(*timeline_hz_, owner_.Separator()))
                      .arg(hits.size()));

@@ -71,6 +71,9 @@ class TActivityForm : public QWidget {
   void BuildButtons();
   void ConnectLog();
   void RecordAdded(const HitRecord& record);
+  // Shows the log through `filter`: the count now, the other pages when
+  // they are next shown.
+  void Show(const HitFilter& filter);
   void ShowCount();
   void RefreshVisiblePage();
   void RefreshSummary();

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QList>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -17,6 +18,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <ctime>
 #include <optional>
 
 Q_DECLARE_METATYPE(HitFilter)
@@ -72,6 +74,50 @@ class OtherConnection {
 
  private:
   QString name_;
+};
+
+// Overwrites the first page of the records' table in a closed log with
+// garbage: the file still opens (its first page is whole) but a record
+// cannot be written. Returns the damaged bytes, empty when it could not.
+inline QByteArray DamageRecordsTable(const QString& path, char fill) {
+  int root = 0;
+  {
+    OtherConnection other(path);
+    root =
+        other.Value(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name='hits'")).toInt();
+  }
+  QFile file(path);
+  if (root <= 1 || QFile::exists(path + QStringLiteral("-wal")) ||
+      !file.open(QIODevice::ReadOnly)) {
+    return {};
+  }
+  QByteArray bytes = file.readAll();
+  file.close();
+  bytes.replace((root - 1) * 4096, 4096, QByteArray(4096, fill));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+    return {};
+  return bytes;
+}
+
+// The local time zone set to `zone` (a POSIX TZ text) while it lives.
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const QByteArray& zone) : saved_(qgetenv("TZ")) {
+    qputenv("TZ", zone);
+    tzset();
+  }
+  ~ScopedTimeZone() {
+    if (saved_.isNull())
+      qunsetenv("TZ");
+    else
+      qputenv("TZ", saved_);
+    tzset();
+  }
+  ScopedTimeZone(const ScopedTimeZone&) = delete;
+  ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+ private:
+  QByteArray saved_;
 };
 
 // A strict RFC 4180 reader for what the export wrote: CR LF between records,

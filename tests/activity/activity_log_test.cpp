@@ -139,15 +139,8 @@ class ActivityLogTest : public QObject {
       for (int i = 0; i < 200; ++i)
         QVERIFY(Append(sink, i));
     }
-    int root = 0;
-    {
-      OtherConnection other(Path());
-      root = other.Value(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name='hits'"))
-                 .toInt();
-    }
-    QByteArray bytes = ReadFileBytes(Path());
-    bytes.replace((root - 1) * 4096, 4096, QByteArray(4096, '\x5A'));
-    QVERIFY(!WriteFileBytes(Path(), bytes).isEmpty());
+    const QByteArray bytes = DamageRecordsTable(Path(), '\x5A');
+    QVERIFY(!bytes.isEmpty());
 
     ActivityLog log(dir_->path(), notices_);
     HitSink* sink = log.BeginScan();

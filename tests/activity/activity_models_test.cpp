@@ -194,18 +194,11 @@ class ActivityModelsTest : public QObject {
 
   // The end of a pause: its time of day when it ends on the day it began.
   void EndTexts() {
-    const QByteArray saved = qgetenv("TZ");
-    qputenv("TZ", "MSK-3");
-    tzset();
+    const ScopedTimeZone moscow("MSK-3");
     const std::int64_t start = 1714586400000;  // 2024-05-01 18:00:00 UTC, 21:00 MSK
     const QString same_day = ActivityTexts::LocalEnd(start, start + 3600000);
     const QString next_day = ActivityTexts::LocalEnd(start, start + 3 * 3600000 + 5000);
     const QString started = ActivityTexts::LocalTime(start);
-    if (saved.isNull())
-      qunsetenv("TZ");
-    else
-      qputenv("TZ", saved);
-    tzset();
     QCOMPARE(started, QStringLiteral("01.05.2024 21:00:00"));
     QCOMPARE(same_day, QStringLiteral("22:00:00"));
     QCOMPARE(next_day, QStringLiteral("02.05.2024 00:00:05"));

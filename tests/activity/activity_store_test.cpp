@@ -279,17 +279,8 @@ class ActivityStoreTest : public QObject {
         QVERIFY(store.Append(record));
       }
     }
-    int root = 0;
-    {
-      OtherConnection other(Path());
-      root = other.Value(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name='hits'"))
-                 .toInt();
-    }
-    QVERIFY(root > 1);
-    QVERIFY(!QFileInfo::exists(Path() + QStringLiteral("-wal")));
-    QByteArray bytes = ReadFileBytes(Path());
-    bytes.replace((root - 1) * 4096, 4096, QByteArray(4096, '\xA5'));
-    QVERIFY(!WriteFileBytes(Path(), bytes).isEmpty());
+    const QByteArray bytes = DamageRecordsTable(Path(), '\xA5');
+    QVERIFY(!bytes.isEmpty());
 
     ActivityStore store(Path());
     QVERIFY(store.Open(ActivityStore::Mode::kWrite));

@@ -27,6 +27,7 @@ class HitQueriesTest : public QObject {
 
   static std::vector<std::int64_t> Ids(const std::vector<HitRecord>& records) {
     std::vector<std::int64_t> ids;
+    ids.reserve(records.size());
     for (const HitRecord& r : records)
       ids.push_back(r.id);
     return ids;
@@ -209,6 +210,7 @@ class HitQueriesTest : public QObject {
       s.last_ms = std::max(s.last_ms, r.ended_ms);
     }
     std::vector<FrequencySummary> rows;
+    rows.reserve(expected.size());
     for (const auto& [hz, s] : expected)
       rows.push_back(s);
     QCOMPARE(Queries().Summary(filter), rows);
@@ -237,9 +239,7 @@ class HitQueriesTest : public QObject {
     QFETCH(QByteArray, zone);
     QFETCH(QString, start);
     QFETCH(int, hour);
-    const QByteArray saved = qgetenv("TZ");
-    qputenv("TZ", zone);
-    tzset();
+    const ScopedTimeZone local(zone);
     QTemporaryDir dir;
     ActivityStore store(dir.filePath(ActivityStore::FileName()));
     QVERIFY(store.Open(ActivityStore::Mode::kWrite));
@@ -249,11 +249,6 @@ class HitQueriesTest : public QObject {
     QVERIFY(store.Append(r));
     QVERIFY(store.Append(r));
     const std::array<std::int64_t, 24> hours = HitQueries(store.Database()).HoursOfDay({});
-    if (saved.isNull())
-      qunsetenv("TZ");
-    else
-      qputenv("TZ", saved);
-    tzset();
     for (int h = 0; h < 24; ++h)
       QCOMPARE(hours[std::size_t(h)], std::int64_t(h == hour ? 2 : 0));
   }

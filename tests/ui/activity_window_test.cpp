@@ -196,7 +196,7 @@ class ActivityWindowTest : public QObject {
     QCOMPARE(lines.size(), 4);  // header, two records, nothing after the last line end
     for (int i = 0; i < 2; ++i) {
       const HitRecord& r = records[std::size_t(i)];
-      const QByteArray line = lines[i + 1];
+      const QByteArray& line = lines[i + 1];
       QVERIFY2(line.startsWith(utc_text::Format(r.started_ms).toLatin1() + ',' +
                                utc_text::Format(r.ended_ms).toLatin1() + ',' +
                                QByteArray::number(r.frequency_hz) + ',' +
