@@ -106,6 +106,11 @@ std::map<QString, double>& Figures() {
   return figures;
 }
 
+void ReportWorst(benchmark::State& state, const char* name, double worst_ms) {
+  state.counters["worst_ms"] = worst_ms;
+  Figures()[QString::fromLatin1(name)] = worst_ms;
+}
+
 double ThreadCpuUs() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -183,21 +188,31 @@ struct BigLog {
   ActivityStore store;
 };
 
-void BM_SummaryPerFrequency(benchmark::State& state) {
+// The summary of the whole log (kept as it is written), and of a filter
+// that takes every record (summed from the records at the time).
+void Summaries(benchmark::State& state, const HitFilter& filter, const char* name) {
   BigLog log;
   double worst = 0;
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
-    const std::vector<FrequencySummary> rows = HitQueries(log.store.Database()).Summary({});
+    const std::vector<FrequencySummary> rows = HitQueries(log.store.Database()).Summary(filter);
     worst = std::max(worst, static_cast<double>(timer.nsecsElapsed()) / 1e6);
     if (rows.size() != 400)
       state.SkipWithError("not 400 frequencies");
   }
-  state.counters["worst_ms"] = worst;
-  Figures()[QStringLiteral("summary per frequency, worst, ms")] = worst;
+  ReportWorst(state, name, worst);
+}
+
+void BM_SummaryPerFrequency(benchmark::State& state) {
+  Summaries(state, {}, "summary per frequency, worst, ms");
 }
 BENCHMARK(BM_SummaryPerFrequency)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void BM_SummaryOfAFilterTakingAll(benchmark::State& state) {
+  Summaries(state, HitFilter{{}, {}, 0u, {}, {}}, "summary of a filter taking all, worst, ms");
+}
+BENCHMARK(BM_SummaryOfAFilterTakingAll)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_HoursOfDay(benchmark::State& state) {
   BigLog log;
@@ -238,8 +253,7 @@ void BM_WindowOpens(benchmark::State& state) {
       window.close();
     }
   }
-  state.counters["worst_ms"] = worst;
-  Figures()[QStringLiteral("window opens, worst, ms")] = worst;
+  ReportWorst(state, "window opens, worst, ms", worst);
   form->close();
 }
 BENCHMARK(BM_WindowOpens)->Iterations(10)->Unit(benchmark::kMillisecond);
@@ -262,8 +276,7 @@ void BM_SummaryPageShown(benchmark::State& state) {
     worst = std::max(worst, static_cast<double>(timer.nsecsElapsed()) / 1e6);
     window.close();
   }
-  state.counters["worst_ms"] = worst;
-  Figures()[QStringLiteral("summary page shown, worst, ms")] = worst;
+  ReportWorst(state, "summary page shown, worst, ms", worst);
   form->close();
 }
 BENCHMARK(BM_SummaryPageShown)->Iterations(5)->Unit(benchmark::kMillisecond);

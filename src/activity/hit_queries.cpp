@@ -151,17 +151,19 @@ class LocalOffset {
   std::int64_t offset_ms_ = 0;
 };
 
-}  // namespace
-
-std::int64_t HitQueries::Count(const HitFilter& filter) const {
-  const Clause where = Where(filter);
-  QSqlQuery query(db_);
-  if (!Run(query, QStringLiteral("SELECT COUNT(*) FROM hits") + where.Sql(), where.values,
-           &error_) ||
+std::int64_t CountRows(const QSqlDatabase& db, const Clause& where, QString* error) {
+  QSqlQuery query(db);
+  if (!Run(query, QStringLiteral("SELECT COUNT(*) FROM hits") + where.Sql(), where.values, error) ||
       !query.next()) {
     return 0;
   }
   return query.value(0).toLongLong();
+}
+
+}  // namespace
+
+std::int64_t HitQueries::Count(const HitFilter& filter) const {
+  return CountRows(db_, Where(filter), &error_);
 }
 
 std::vector<HitRecord> HitQueries::Select(const HitFilter& filter, HitOrder order,
@@ -213,13 +215,7 @@ std::int64_t HitQueries::RowsBefore(const HitFilter& filter, HitOrder order,
                                     const HitRecord& record) const {
   Clause where = Where(filter);
   AddKeyset(where, order, record, false);
-  QSqlQuery query(db_);
-  if (!Run(query, QStringLiteral("SELECT COUNT(*) FROM hits") + where.Sql(), where.values,
-           &error_) ||
-      !query.next()) {
-    return 0;
-  }
-  return query.value(0).toLongLong();
+  return CountRows(db_, where, &error_);
 }
 
 std::vector<FrequencySummary> HitQueries::Summary(const HitFilter& filter) const {
