@@ -33,6 +33,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -332,6 +333,7 @@ void TActivityForm::BuildPages() {
     connect(view, &QTableView::customContextMenuRequested, this,
             [this, view](const QPoint& pos) { ShowRowMenu(view, pos); });
     connect(view, &QTableView::doubleClicked, tune_action_, &QAction::trigger);
+    view->installEventFilter(this);
   }
   connect(records_, &QAbstractItemModel::modelReset, this, &TActivityForm::SelectionChanged);
   connect(summary_, &QAbstractItemModel::modelReset, this, &TActivityForm::SelectionChanged);
@@ -605,15 +607,30 @@ void TActivityForm::RecordAdded(const HitRecord& record) {
 }
 
 void TActivityForm::ShowRowMenu(QTableView* view, const QPoint& pos) {
-  const QModelIndex index = view->indexAt(pos);
-  if (index.isValid())
-    view->setCurrentIndex(index);
-  if (!SelectedFrequency())
+  // A right click has made its row current; the menu key opens the menu at
+  // the current row wherever the mouse is.
+  const QModelIndex current = view->currentIndex();
+  if (!current.isValid() || !SelectedFrequency())
     return;
+  const QRect row = view->visualRect(current);
+  const QPoint at = row.contains(pos) ? pos : row.center();
   QMenu menu(this);
   menu.setObjectName(QStringLiteral("Row_Menu"));
+  menu.setAccessibleName(QStringLiteral("Действия со строкой"));
   menu.addActions(row_actions_);
-  menu.exec(view->viewport()->mapToGlobal(pos));
+  menu.exec(view->viewport()->mapToGlobal(at));
+}
+
+bool TActivityForm::eventFilter(QObject* watched, QEvent* event) {
+  // Enter tunes, as a double click does, for those who work without a mouse.
+  if ((watched == records_view_ || watched == summary_view_) && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      tune_action_->trigger();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void TActivityForm::TuneToSelected() {

@@ -465,6 +465,13 @@ class ActivityWindowTest : public QObject {
     QVERIFY(select(145600000));
     Child<QPushButton>(window, "Tune_Button")->click();
     QCOMPARE(form->Settings().CurrentFrequency(), 145600000u);
+    // Enter on a row does the same.
+    QVERIFY(select(145500000));
+    QTest::keyClick(table, Qt::Key_Return);
+    QCOMPARE(form->Settings().CurrentFrequency(), 145500000u);
+    QVERIFY(select(145600000));
+    QTest::keyClick(table, Qt::Key_Enter);
+    QCOMPARE(form->Settings().CurrentFrequency(), 145600000u);
     QVERIFY(box_->notices.notices.isEmpty());
     // Below the receive limits: refused as the control page refuses it.
     QVERIFY(select(30000000));
