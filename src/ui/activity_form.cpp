@@ -382,10 +382,11 @@ void TActivityForm::ConnectLog() {
     records_->SetDatabase(QSqlDatabase());
     ShowCount();
   });
-  // The connection changes when a scan opens the log anew.
+  // The connection changes when a scan opens the log anew: read it again,
+  // without opening it from here.
   connect(&log, &ActivityLog::Reopened, this, [this] {
     if (isVisible())
-      Refresh();
+      Reload();
   });
 }
 
@@ -433,9 +434,12 @@ void TActivityForm::ApplyFilter() {
 }
 
 void TActivityForm::Refresh() {
-  ActivityLog& log = owner_.Activity();
-  log.OpenForViewing();
-  records_->SetDatabase(log.Store().Database());
+  owner_.Activity().OpenForViewing();
+  Reload();
+}
+
+void TActivityForm::Reload() {
+  records_->SetDatabase(owner_.Activity().Store().Database());
   Show(FilterFromFields().value_or(filter_));
 }
 

@@ -72,6 +72,8 @@ class TActivityForm : public QWidget {
   void BuildButtons();
   void ConnectLog();
   void RecordAdded(const HitRecord& record);
+  // Reads the log as it is open now.
+  void Reload();
   // Shows the log through `filter`: the count now, the other pages when
   // they are next shown.
   void Show(const HitFilter& filter);

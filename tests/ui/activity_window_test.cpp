@@ -402,6 +402,23 @@ class ActivityWindowTest : public QObject {
     QCOMPARE(again->ActivityWindow()->geometry(), QRect(60, 70, 720, 470));
   }
 
+  // A log that cannot be opened at all, with the window open: asked once a
+  // time, said in the window, and «Обновить» asks once again.
+  void WindowOnADamagedLog() {
+    QVERIFY(box_->Write(ActivityStore::FileName(), QByteArray(8192, 'x')));
+    auto form = Open("145500000 2\n", false);
+    form->ShowActivityLog();
+    TActivityForm* window = form->ActivityWindow();
+    QVERIFY(window->isVisible());
+    QCOMPARE(box_->notices.confirmations.size(), 1);
+    QCOMPARE(window->Records().rowCount(), 0);
+    QVERIFY(Child<QLabel>(window, "Status_Label")->text().contains(QStringLiteral("поврежден")));
+    Child<QPushButton>(window, "Refresh_Button")->click();
+    QCOMPARE(box_->notices.confirmations.size(), 2);
+    QVERIFY(box_->notices.notices.isEmpty());
+    QCOMPARE(ReadFileBytes(box_->Path(ActivityStore::FileName())), QByteArray(8192, 'x'));
+  }
+
   // The filter fields, the row actions and their refusals.
   void FiltersAndRowActions() {
     {
