@@ -39,27 +39,45 @@ void Lc72131Driver::SendByteLsbFirst(std::uint8_t byte) {
     CcbSendBit((byte >> bit) & 1);
 }
 
+std::int64_t Lc72131Driver::Divider(std::uint32_t hz) const {
+  const int step = settings_.Choice(Setting::LcStep);
+  if (step < 0 || step > 3)
+    return -1;
+  std::uint32_t divider = hz / kSynthStepHz[step];
+  if (!settings_.Checked(Setting::LcMode))
+    divider >>= 1;  // the FMIN input has a divide-by-two prescaler
+  return divider;
+}
+
+QString Lc72131Driver::Refusal(std::uint32_t hz, bool force) const {
+  if (hz == last_frequency_ && !force)
+    return QString();
+  const std::int64_t divider = Divider(hz);
+  if (divider < 0)
+    return QStringLiteral("не выбран минимальный шаг LC72131");
+  if (divider > kMaxDivider) {
+    // Only 16 bits would be sent: the chip would go somewhere else entirely.
+    return QStringLiteral("для частоты LC72131 %1 кГц нужен делитель %2, больше %3")
+        .arg(Khz(hz))
+        .arg(divider)
+        .arg(kMaxDivider);
+  }
+  return QString();
+}
+
 std::uint32_t Lc72131Driver::SetSynthesizerFrequency(std::uint32_t hz, bool force) {
   if (hz == last_frequency_ && !force)
     return hz;
 
-  const int step = settings_.Choice(Setting::LcStep);
-  if (step < 0 || step > 3) {
+  const QString refusal = Refusal(hz, force);
+  if (!refusal.isEmpty()) {
     notices_.ShowStatusMessage(QStringLiteral("LC72131: Установка частоты ") + Khz(hz) +
-                               QStringLiteral(" кГц невозможна: не выбран минимальный шаг!"));
+                               QStringLiteral(" кГц невозможна: ") + refusal + QLatin1Char('!'));
     return last_frequency_;
   }
+  const int step = settings_.Choice(Setting::LcStep);
   const bool fmin = !settings_.Checked(Setting::LcMode);
-  std::uint32_t divider = hz / kSynthStepHz[step];
-  if (fmin)
-    divider >>= 1;  // the FMIN input has a divide-by-two prescaler
-  if (divider > kMaxDivider) {
-    // Only 16 bits would be sent: the chip would go somewhere else entirely.
-    notices_.ShowStatusMessage(
-        QStringLiteral("LC72131: Установка частоты ") + Khz(hz) +
-        QStringLiteral(" кГц невозможна: делитель %1 больше %2!").arg(divider).arg(kMaxDivider));
-    return last_frequency_;
-  }
+  const auto divider = static_cast<std::uint32_t>(Divider(hz));
 
   const int ce = settings_.Choice(Setting::LcCe);
   // IN1: divider, input and reference.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QChar>
+#include <QString>
 
 #include <cstdint>
 
@@ -28,6 +29,10 @@ class Lc72131Driver {
   // without a selection, is not sent: the message line says why and the chip
   // keeps its frequency, which is returned.
   std::uint32_t SetSynthesizerFrequency(std::uint32_t hz, bool force);
+  // Why SetSynthesizerFrequency(hz, force) would send nothing and keep the
+  // chip where it is, in words for the message line; empty when it would set
+  // the chip (or skip an unchanged request). Nothing is sent.
+  QString Refusal(std::uint32_t hz, bool force) const;
   // One bit: CL low, DI to the bit, CL high, a bus delay after each.
   void CcbSendBit(int bit);
 
@@ -35,6 +40,8 @@ class Lc72131Driver {
 
  private:
   void SendByteLsbFirst(std::uint8_t byte);
+  // The divider for `hz` with the current step and input; -1 without a step.
+  std::int64_t Divider(std::uint32_t hz) const;
   int Line(int setting_index) const;
   QString Khz(std::uint32_t hz) const;
 

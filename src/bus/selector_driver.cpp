@@ -13,20 +13,30 @@ std::uint8_t SelectorDriver::WriteAddress() const {
   return static_cast<std::uint8_t>(0xC0 + 2 * settings_.Choice(Setting::KsAs));
 }
 
+QString SelectorDriver::Refusal(std::uint32_t hz, bool force) const {
+  if (hz == last_oscillator_ && !force)
+    return QString();
+  const std::uint32_t divider = hz / 1000 / 50;
+  if (divider > kMaxDivider) {
+    return QStringLiteral("для гетеродина селектора %1 кГц нужен делитель %2, больше %3")
+        .arg(50 * divider)
+        .arg(divider)
+        .arg(kMaxDivider);
+  }
+  return QString();
+}
+
 std::uint32_t SelectorDriver::SetSelectorOscillator(std::uint32_t hz, bool force) {
   if (hz == last_oscillator_ && !force)
     return hz;
-  const std::uint32_t divider = hz / 1000 / 50;
-  const std::uint32_t khz = 50 * divider;
-  if (divider > kMaxDivider) {
-    notices_.ShowStatusMessage(
-        QStringLiteral("Селектор: установка частоты гетеродина %1 кГц невозможна (делитель %2 "
-                       "больше %3)!")
-            .arg(khz)
-            .arg(divider)
-            .arg(kMaxDivider));
+  const QString refusal = Refusal(hz, force);
+  if (!refusal.isEmpty()) {
+    notices_.ShowStatusMessage(QStringLiteral("Селектор: установка частоты невозможна: ") +
+                               refusal + QLatin1Char('!'));
     return last_oscillator_;
   }
+  const std::uint32_t divider = hz / 1000 / 50;
+  const std::uint32_t khz = 50 * divider;
 
   // Band byte: the two borders are tested one after the other, so with the
   // MID/HIGH border at or below the LOW/MID one the high band wins.

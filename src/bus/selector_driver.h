@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 
 class I2cMaster;
@@ -25,6 +27,10 @@ class SelectorDriver {
   // divider does not fit 15 bits is not sent: the message line says why and
   // the oscillator keeps its frequency, which is returned.
   std::uint32_t SetSelectorOscillator(std::uint32_t hz, bool force);
+  // Why SetSelectorOscillator(hz, force) would send nothing and keep the
+  // oscillator where it is, in words for the message line; empty when it
+  // would program it (or skip an unchanged request). Nothing is sent.
+  QString Refusal(std::uint32_t hz, bool force) const;
   // -1 when the read address was not acknowledged, else the status byte.
   int ReadSelectorStatus();
   // The lock test of the scan: true at once when the receiver has no selector.

@@ -30,8 +30,9 @@ RemoteRig::SetResult ReceiverRemoteRig::SetFrequency(std::uint32_t hz) {
     return SetResult::kOutsideLimits;
   }
   notices_.ShowStatusMessage(QString());
-  settings_.SetCurrentFrequency(hz);
-  tuner_.TuneReceiver(hz, true);
+  // The message line tells the user at the receiver why.
+  if (!tuner_.TuneReceiver(hz, true))
+    return SetResult::kNotTunable;
   if (frequency_set_)
     frequency_set_();
   return SetResult::kOk;

@@ -12,6 +12,7 @@ class RemoteRig {
     kOk,
     kOutsideLimits,  // the frequency lies outside MinFrequency..MaxFrequency
     kScanActive,     // a scan owns the receiver (frequency and mute) right now
+    kNotTunable,     // the chips cannot take the frequency with these settings
   };
 
   virtual ~RemoteRig() = default;
@@ -19,7 +20,8 @@ class RemoteRig {
   // The frequency the receiver is really tuned to (from what the chips reached).
   virtual std::uint32_t Frequency() = 0;
   // Checks the limits without any message box, then tunes with force as the
-  // control page does and shows the new frequency there.
+  // control page does and shows the new frequency there. A frequency the
+  // chips cannot take changes nothing.
   virtual SetResult SetFrequency(std::uint32_t hz) = 0;
   // The receive limits, both inclusive.
   virtual std::uint32_t MinFrequency() = 0;

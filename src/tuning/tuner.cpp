@@ -16,21 +16,27 @@ Tuner::Tuner(ReceiverSettings& settings, SelectorDriver& selector, Lc72131Driver
       notices_(notices),
       separator_(separator) {}
 
-void Tuner::TuneReceiver(std::uint32_t hz, bool force) {
+void Tuner::Refuse(std::uint32_t hz, const QString& why) {
+  notices_.ShowStatusMessage(QStringLiteral("Установка частоты ") +
+                             number_text::FormatReal(number_text::HzToMHz(hz), separator_) +
+                             QStringLiteral(" МГц невозможна: ") + why + QLatin1Char('!'));
+}
+
+bool Tuner::TuneReceiver(std::uint32_t hz, bool force) {
   // Both fields are read as they stand now; one without a number fails here.
   const std::int64_t if1 = static_cast<std::int64_t>(settings_.Number(Setting::RxIf1)) * 1000;
   const std::int64_t if2 = static_cast<std::int64_t>(settings_.Number(Setting::RxIf2)) * 1000;
-  const auto refuse = [&](const QString& why) {
-    notices_.ShowStatusMessage(QStringLiteral("Установка частоты ") +
-                               number_text::FormatReal(number_text::HzToMHz(hz), separator_) +
-                               QStringLiteral(" МГц невозможна: ") + why);
-  };
 
   if (settings_.NoKS()) {
     const std::int64_t lo = static_cast<std::int64_t>(hz) + if2;
-    if (lo < 0 || lo > UINT32_MAX) {
-      refuse(QStringLiteral("частота синтезатора выходит за пределы счета!"));
-      return;
+    if (lo <= 0 || lo > UINT32_MAX) {
+      Refuse(hz, QStringLiteral("частота синтезатора выходит за пределы счета"));
+      return false;
+    }
+    const QString refusal = synthesizer_.Refusal(static_cast<std::uint32_t>(lo), force);
+    if (!refusal.isEmpty()) {
+      Refuse(hz, refusal);
+      return false;
     }
     const std::uint32_t reached =
         synthesizer_.SetSynthesizerFrequency(static_cast<std::uint32_t>(lo), force);
@@ -41,15 +47,22 @@ void Tuner::TuneReceiver(std::uint32_t hz, bool force) {
     const std::int64_t r = a % 50000;
     const std::int64_t lo2 = if1 - if2 - r;
     const std::int64_t lo1 = a - r;
-    if (lo2 < 0) {
-      refuse(
-          QStringLiteral("ПЧ2 больше ПЧ1, частота второго гетеродина получается "
-                         "отрицательной!"));
-      return;
+    if (lo2 <= 0) {
+      Refuse(hz, QStringLiteral("частота второго гетеродина получается нулевой или отрицательной "
+                                "(ПЧ2 должна быть меньше ПЧ1)"));
+      return false;
     }
     if (lo1 > UINT32_MAX) {
-      refuse(QStringLiteral("частота гетеродина селектора выходит за пределы счета!"));
-      return;
+      Refuse(hz, QStringLiteral("частота гетеродина селектора выходит за пределы счета"));
+      return false;
+    }
+    // Neither chip is written unless both can take their part.
+    QString refusal = synthesizer_.Refusal(static_cast<std::uint32_t>(lo2), force);
+    if (refusal.isEmpty())
+      refusal = selector_.Refusal(static_cast<std::uint32_t>(lo1), force);
+    if (!refusal.isEmpty()) {
+      Refuse(hz, refusal);
+      return false;
     }
     const std::uint32_t reached2 =
         synthesizer_.SetSynthesizerFrequency(static_cast<std::uint32_t>(lo2), force);
@@ -60,4 +73,5 @@ void Tuner::TuneReceiver(std::uint32_t hz, bool force) {
   notices_.SetPanelText(5, QStringLiteral(" F (МГц): ") +
                                number_text::FormatReal(
                                    number_text::HzToMHz(settings_.CurrentFrequency()), separator_));
+  return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QChar>
+#include <QString>
 
 #include <cstdint>
 
@@ -19,12 +20,16 @@ class Tuner {
         Notices& notices, QChar separator);
 
   // Programs the LC72131, then the selector, and sets CurrentFrequency from
-  // the frequencies they really reached. A plan whose oscillator frequencies
-  // would wrap around (IF2 above IF1, or beyond 32 bits) is not sent: the
-  // message line says why and nothing changes.
-  void TuneReceiver(std::uint32_t hz, bool force);
+  // the frequencies they really reached; true then. The whole plan is checked
+  // before either chip is written: one that a chip cannot take (an oscillator
+  // at or below 0 or beyond 32 bits, a divider too wide for its chip, no
+  // LC72131 step chosen) writes neither chip, the message line says why, and
+  // CurrentFrequency and the status panels stay as they were; false then.
+  bool TuneReceiver(std::uint32_t hz, bool force);
 
  private:
+  void Refuse(std::uint32_t hz, const QString& why);
+
   ReceiverSettings& settings_;
   SelectorDriver& selector_;
   Lc72131Driver& synthesizer_;

@@ -190,10 +190,9 @@ void FreqPage::Freq_StringGridDblClick() {
   switch (current.column()) {
     case 0:
       // Tuned without force and without a limit check; never during a scan.
-      if (!state_.ScanActive) {
-        settings_.SetCurrentFrequency(number_text::NearestHz(info->Frequency));
-        tuner_.TuneReceiver(settings_.CurrentFrequency(), false);
-      }
+      // A plan the chips cannot take leaves the current frequency as it was.
+      if (!state_.ScanActive)
+        tuner_.TuneReceiver(number_text::NearestHz(info->Frequency), false);
       break;
     case 1:
       info->Known = info->Known ? 0 : 1;

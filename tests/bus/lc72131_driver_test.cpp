@@ -102,14 +102,32 @@ class Lc72131DriverTest : public QObject {
     QCOMPARE(chain.View().lc72131.in1_latches, 4);
   }
 
-  void DividerBeyond16BitsIsNotSent() {
+  // The divider has 16 bits: 65 535 is sent, 65 536 is not (the chip keeps
+  // its frequency, which is returned, and the message line says why).
+  void DividerLimit_data() {
+    QTest::addColumn<bool>("fmin");
+    QTest::addColumn<uint>("hz");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("AMIN 65 535") << false << 65535000u << true;
+    QTest::newRow("AMIN 65 536") << false << 65536000u << false;
+    QTest::newRow("FMIN 65 535") << true << 131070000u << true;
+    QTest::newRow("FMIN 65 536") << true << 131072000u << false;
+  }
+  void DividerLimit() {
+    QFETCH(bool, fmin);
+    QFETCH(uint, hz);
+    QFETCH(bool, sent);
     ReceiverChain chain;
     chain.rig.settings.SetChoice(Setting::LcStep, 0);  // 1 kHz
+    chain.rig.settings.SetChecked(Setting::LcMode, !fmin);
     chain.synthesizer.SetSynthesizerFrequency(27300000, true);
-    QCOMPARE(chain.synthesizer.SetSynthesizerFrequency(70000000, true), 27300000u);
-    QCOMPARE(chain.View().lc72131.in1_latches, 1);
-    QCOMPARE(chain.View().lc72131.p, 27300);
-    QVERIFY(chain.rig.notices.status_message.contains(QStringLiteral("65535")));
+    QVERIFY(chain.synthesizer.Refusal(hz, true).isEmpty() == sent);
+    QCOMPARE(chain.synthesizer.SetSynthesizerFrequency(hz, true), sent ? hz : 27300000u);
+    const Lc72131View view = chain.View().lc72131;
+    QCOMPARE(view.in1_latches, sent ? 2 : 1);
+    QCOMPARE(view.p, sent ? 65535 : (fmin ? 13650 : 27300));
+    QCOMPARE(chain.rig.notices.status_message.contains(QStringLiteral("65536, больше 65535")),
+             !sent);
   }
 };
 

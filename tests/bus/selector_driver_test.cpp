@@ -1,7 +1,35 @@
 #include "bus/receiver_chain.h"
+#include "platform/port_access.h"
 #include "support/test_registry.h"
 
 #include <QTest>
+
+namespace {
+
+// The simulated receiver with a record of the two bus lines after every write
+// to the port: SCL (a data line) and the true SDA level.
+class BusRecorder : public PortAccess {
+ public:
+  BusRecorder(SimReceiver& sim, int scl_line) : sim_(sim), scl_line_(scl_line) {}
+  std::uint8_t ReadPortByte(std::uint16_t address) override { return sim_.ReadPortByte(address); }
+  void WritePortByte(std::uint16_t address, std::uint8_t value) override {
+    sim_.WritePortByte(address, value);
+    const int scl = (sim_.ReadPortByte(kDataAddress) >> scl_line_) & 1;
+    const std::pair<int, int> levels{scl, sim_.SdaBusLevel()};
+    if (levels_.empty() || levels_.back() != levels)
+      levels_.push_back(levels);
+  }
+  QString Description() const override { return QStringLiteral("recorder"); }
+  // (SCL, SDA) at every change.
+  const std::vector<std::pair<int, int>>& Levels() const { return levels_; }
+
+ private:
+  SimReceiver& sim_;
+  int scl_line_;
+  std::vector<std::pair<int, int>> levels_;
+};
+
+}  // namespace
 
 class SelectorDriverTest : public QObject {
   Q_OBJECT
@@ -95,6 +123,41 @@ class SelectorDriverTest : public QObject {
     QCOMPARE(chain.selector.SetSelectorOscillator(188000000, true), 188000000u);
     QCOMPARE(chain.rig.notices.panels[0], QStringLiteral("188000"));
     QCOMPARE(chain.View().selector.writes, 0);
+  }
+
+  // A read address that nobody acknowledges: the master ends the transfer
+  // with a STOP (SDA rising while SCL is high) and leaves both lines high, so
+  // the next transfer starts from an idle bus.
+  void MissingAcknowledgeEndsWithAStop() {
+    FakeTimeBase time;
+    ReceiverSettings settings;
+    RecordingNotices notices;
+    MainState state;
+    SimSettings sim_settings;
+    sim_settings.as = 2;
+    SimReceiver sim(sim_settings, time);
+    BusRecorder port(sim, sim_settings.scl);
+    PortLines lines(port, settings, time, notices);
+    WireAsSimulated(settings, sim_settings);
+    settings.SetChoice(Setting::RxHwDelay, 0);
+    I2cMaster i2c(lines, settings);
+    SelectorDriver selector(i2c, settings, notices, state);
+    QCOMPARE(selector.ReadSelectorStatus(), -1);
+    const std::vector<std::pair<int, int>>& levels = port.Levels();
+    QVERIFY(levels.size() >= 3);
+    // The ninth clock that found no acknowledge is the last rise of SCL.
+    size_t ninth = 0;
+    for (size_t i = 1; i < levels.size(); ++i) {
+      if (levels[i].first == 1 && levels[i - 1].first == 0)
+        ninth = i;
+    }
+    bool stop = false;
+    for (size_t i = ninth + 1; i < levels.size(); ++i) {
+      stop = stop ||
+             (levels[i - 1] == std::pair<int, int>{1, 0} && levels[i] == std::pair<int, int>{1, 1});
+    }
+    QVERIFY2(stop, "no STOP after the missing acknowledge");
+    QCOMPARE(levels.back(), (std::pair<int, int>{1, 1}));
   }
 
   void WithoutSelectorTheLockTestTouchesNoLine() {

@@ -87,16 +87,90 @@ class TunerTest : public QObject {
     QCOMPARE(chain.View().selector.writes, 2);
   }
 
-  void SecondIfAboveTheFirstIsRefused() {
-    ReceiverChain chain;
-    chain.Tune(150000000);
-    chain.rig.settings.SetText(Setting::RxIf1, QStringLiteral("20000"));
-    chain.rig.settings.SetText(Setting::RxIf2, QStringLiteral("25000"));
-    chain.Tune(145500000);
-    QCOMPARE(chain.View().lc72131.in1_latches, 1);
-    QCOMPARE(chain.View().selector.writes, 1);
-    QCOMPARE(chain.rig.settings.CurrentFrequency(), 150000000u);
-    QVERIFY(chain.rig.notices.status_message.contains(QStringLiteral("ПЧ2 больше ПЧ1")));
+  // A plan that either chip cannot take is refused as a whole before either
+  // chip is written: the receiver stays where it was, and so do the current
+  // frequency and the status panels, while the message line says why.
+  void RefusedPlanWritesNeitherChip_data() {
+    QTest::addColumn<bool>("no_ks");
+    QTest::addColumn<bool>("first");  // the first tuning after start: no chip was set yet
+    QTest::addColumn<QString>("if1");
+    QTest::addColumn<QString>("if2");
+    QTest::addColumn<int>("step");  // the LC72131 step choice after the first tuning
+    QTest::addColumn<uint>("hz");
+    QTest::addColumn<QString>("why");
+    // 150,455 MHz at a 1 kHz step needs divider 150 455.
+    QTest::newRow("no selector: LC72131 divider")
+        << true << false << "38000"
+        << "455" << 0 << 150000000u << "нужен делитель 150455, больше 65535";
+    // The second oscillator at 68 MHz, 1 kHz step: divider 68 000.
+    QTest::newRow("LC72131 divider")
+        << false << false << "38000"
+        << "-30000" << 0 << 150000000u << "нужен делитель 68000, больше 65535";
+    // 1 738 000 kHz needs selector divider 34 760.
+    QTest::newRow("selector divider")
+        << false << false << "38000"
+        << "10700" << 3 << 1700000000u << "нужен делитель 34760, больше 32767";
+    QTest::newRow("no LC72131 step")
+        << false << false << "38000"
+        << "10700" << -1 << 145500000u << "не выбран минимальный шаг LC72131";
+    QTest::newRow("IF2 above IF1") << false << false << "20000"
+                                   << "25000" << 3 << 145500000u << "нулевой или отрицательной";
+    // On the 50 kHz grid the second oscillator comes out at exactly 0.
+    QTest::newRow("IF2 equal to IF1") << false << false << "38000"
+                                      << "38000" << 3 << 150000000u << "нулевой или отрицательной";
+    QTest::newRow("first oscillator beyond 32 bits")
+        << false << false << "38000"
+        << "10700" << 3 << 4294000000u << "частота гетеродина селектора выходит за пределы счета";
+    QTest::newRow("no selector: oscillator beyond 32 bits")
+        << true << false << "38000"
+        << "455" << 0 << 4294967000u << "частота синтезатора выходит за пределы счета";
+    QTest::newRow("no selector: first tuning, LC72131 divider")
+        << true << true << "38000"
+        << "455" << 0 << 150000000u << "нужен делитель 150455, больше 65535";
+    QTest::newRow("first tuning, LC72131 divider")
+        << false << true << "38000"
+        << "-30000" << 0 << 150000000u << "нужен делитель 68000, больше 65535";
+  }
+  void RefusedPlanWritesNeitherChip() {
+    QFETCH(bool, no_ks);
+    QFETCH(bool, first);
+    QFETCH(QString, if1);
+    QFETCH(QString, if2);
+    QFETCH(int, step);
+    QFETCH(uint, hz);
+    QFETCH(QString, why);
+    SimSettings sim;
+    sim.no_ks = no_ks;
+    ReceiverChain chain(sim);
+    ReceiverSettings& settings = chain.rig.settings;
+    settings.SetChecked(Setting::RxNoKs, no_ks);
+    if (!first && no_ks) {
+      settings.SetText(Setting::RxIf2, QStringLiteral("455"));
+      settings.SetChoice(Setting::LcStep, 0);
+      QVERIFY(chain.tuner.TuneReceiver(10000000, true));
+    } else if (!first) {
+      QVERIFY(chain.tuner.TuneReceiver(150000000, true));
+    }
+    chain.rig.Wait(10);
+    const SimView before = chain.View();
+    const std::uint32_t current = settings.CurrentFrequency();
+    const auto panels = chain.rig.notices.panels;
+
+    settings.SetText(Setting::RxIf1, if1);
+    settings.SetText(Setting::RxIf2, if2);
+    settings.SetChoice(Setting::LcStep, step);
+    QVERIFY(!chain.tuner.TuneReceiver(hz, true));
+    chain.rig.Wait(10);
+    const SimView after = chain.View();
+    QCOMPARE(after.lc72131.in1_latches, before.lc72131.in1_latches);
+    QCOMPARE(after.lc72131.in2_latches, before.lc72131.in2_latches);
+    QCOMPARE(after.selector.writes, before.selector.writes);
+    QCOMPARE(after.reception.frequency_hz, before.reception.frequency_hz);
+    QCOMPARE(settings.CurrentFrequency(), current);
+    QVERIFY(chain.rig.notices.panels == panels);
+    const QString& message = chain.rig.notices.status_message;
+    QVERIFY2(message.startsWith(QStringLiteral("Установка частоты ")), qPrintable(message));
+    QVERIFY2(message.contains(why), qPrintable(message));
   }
 
   // Every frequency on the 12,5 kHz grid within the default limits is

@@ -1,5 +1,6 @@
 #include "core/conversion_error.h"
 #include "core/profile_file.h"
+#include "sim/sim_receiver.h"
 #include "support/program_sandbox.h"
 #include "support/test_registry.h"
 #include "ui/status_panels.h"
@@ -119,6 +120,38 @@ class MainWindowTest : public QObject {
     form->show();
     QVERIFY(form->x() != 600);
     QVERIFY(form->y() != 450);
+  }
+
+  // A saved frequency whose plan the chips cannot take with the saved
+  // settings: start-up writes neither chip and says why on the message line,
+  // and the frequency is saved back as it was, start after start.
+  void RefusedPlanAtStartKeepsTheSavedFrequency_data() {
+    QTest::addColumn<QByteArray>("settings");
+    QTest::newRow("no selector, 1 kHz step")
+        << QByteArray("[Receiver]\nNoKS=1\nIF2=455\n[Simulator]\nNoKS=1\nIF2=455\n");
+    QTest::newRow("IF2 -30000, 1 kHz step")
+        << QByteArray("[Receiver]\nIF2=-30000\n[Simulator]\nIF2=-30000\n");
+  }
+  void RefusedPlanAtStartKeepsTheSavedFrequency() {
+    QFETCH(QByteArray, settings);
+    QVERIFY(box_->WriteSettings("[RX]\nFrequency=150000000\n[LC72131]\nStep=0\n" + settings));
+    for (int start = 0; start < 2; ++start) {
+      auto form = box_->Make();
+      form->show();
+      const SimView wire = dynamic_cast<SimReceiver&>(form->Port()).View();
+      QCOMPARE(wire.lc72131.in1_latches, 0);
+      QCOMPARE(wire.selector.writes, 0);
+      QCOMPARE(form->Settings().CurrentFrequency(), 150000000u);
+      QVERIFY(form->MessageLabel() != nullptr);
+      QVERIFY2(form->MessageLabel()->accessibleName().contains(QStringLiteral("больше 65535")),
+               qPrintable(form->MessageLabel()->accessibleName()));
+      for (int panel : {0, 1, 5})
+        QVERIFY(form->StatusBar().PanelText(panel).isEmpty());
+      form->close();
+      ProfileFile file(box_->SettingsPath());
+      QCOMPARE(file.ReadString(QStringLiteral("RX"), QStringLiteral("Frequency"), QString()),
+               QStringLiteral("150000000"));
+    }
   }
 
   // Closing writes every key of the table, keeps what it does not know, and

@@ -88,6 +88,23 @@ class RemoteProgramTest : public QObject {
     QVERIFY(box_->notices.notices.isEmpty());
   }
 
+  // A frequency within the limits that the chips cannot take with these
+  // settings (the LC72131 divider would need 17 bits) is rejected, and the
+  // receiver stays where it was.
+  void UntunablePlanIsRejected() {
+    form_->Settings().SetText(Setting::RxIf2, QStringLiteral("-30000"));
+    form_->Settings().SetChoice(Setting::LcStep, 0);
+    const SimView before = dynamic_cast<SimReceiver&>(form_->Port()).View();
+    const QByteArray printed = Rigctl({"F", "145500000", "f"});
+    QVERIFY2(printed.contains("Command rejected by the rig"), printed.constData());
+    QVERIFY2(printed.endsWith("150000000\n"), printed.constData());
+    const SimView after = dynamic_cast<SimReceiver&>(form_->Port()).View();
+    QCOMPARE(after.lc72131.in1_latches, before.lc72131.in1_latches);
+    QCOMPARE(after.selector.writes, before.selector.writes);
+    QCOMPARE(form_->Settings().CurrentFrequency(), 150000000u);
+    QVERIFY(box_->notices.notices.isEmpty());
+  }
+
   void StrengthAndCarrierFollowTheStation() {
     QCOMPARE(Rigctl({"F", "146000000", "get_dcd", "l", "RAWSTR"}), QByteArray("0\n0\n"));
     QCOMPARE(Rigctl({"F", "145500000"}), QByteArray());
