@@ -9,18 +9,22 @@
 
 namespace {
 
-// The field's digits as an unsigned frequency: leading blanks, then digits
-// only (ten of them when the field has grown a tenth place).
-std::uint32_t ParseFrequencyField(const QString& text) {
-  qsizetype i = 0;
-  while (i < text.size() && text.at(i) == QLatin1Char(' ')) ++i;
-  if (i == text.size()) throw ConversionError::NotAnInteger(text);
+// The field's places as an unsigned frequency. Only the first place may be
+// empty (a leading blank); every other one is required, so an entry typed
+// only part of the way ("145,5  ,   ") is no number. Ten places when the field
+// has grown a tenth one.
+std::uint32_t ParseFrequencyField(const QString& places) {
+  const qsizetype first = places.startsWith(QLatin1Char(' ')) ? 1 : 0;
+  if (first == places.size())
+    throw ConversionError::NotAnInteger(places);
   std::uint64_t value = 0;
-  for (; i < text.size(); ++i) {
-    const QChar c = text.at(i);
-    if (c < QLatin1Char('0') || c > QLatin1Char('9')) throw ConversionError::NotAnInteger(text);
+  for (qsizetype i = first; i < places.size(); ++i) {
+    const QChar c = places.at(i);
+    if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+      throw ConversionError::NotAnInteger(places);
     value = value * 10 + static_cast<unsigned>(c.unicode() - u'0');
-    if (value > UINT32_MAX) throw ConversionError::NotAnInteger(text);
+    if (value > UINT32_MAX)
+      throw ConversionError::NotAnInteger(places);
   }
   return static_cast<std::uint32_t>(value);
 }
@@ -54,7 +58,9 @@ std::optional<std::uint32_t> FrequencyControl::SetFreq(const QString& typed,
     return std::nullopt;
   }
   notices_.ShowStatusMessage(QString());
-  settings_.SetCurrentFrequency(stepped);
-  tuner_.TuneReceiver(stepped, true);
+  // The tuning sets the current frequency; a plan the chips cannot take
+  // leaves it, and the field, as they were.
+  if (!tuner_.TuneReceiver(stepped, true))
+    return std::nullopt;
   return stepped;
 }

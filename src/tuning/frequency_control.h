@@ -19,10 +19,13 @@ class FrequencyControl {
   FrequencyControl(ReceiverSettings& settings, FrequencyLimits& limits, Tuner& tuner,
                    Notices& notices, QChar separator);
 
-  // `typed` is the frequency field's value (digits, possibly after a blank);
-  // `step_text` the step box's text in kHz; `direction` the button's tag.
-  // Returns the frequency now set, or nothing when it was refused. A field or
-  // step that holds no number throws ConversionError and changes nothing.
+  // `typed` is the frequency field: one character for each of its digit
+  // places, a blank for an empty one; only the first place may be empty.
+  // `step_text` is the step box's text in kHz; `direction` the button's tag
+  // (+1, -1, 0). Returns the frequency now set, or nothing when it was
+  // refused (limits, or a plan the chips cannot take). A field with an empty
+  // required place or beyond 32 bits, or a step that holds no number, throws
+  // ConversionError and changes nothing.
   std::optional<std::uint32_t> SetFreq(const QString& typed, const QString& step_text,
                                        int direction);
 

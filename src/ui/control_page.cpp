@@ -170,8 +170,12 @@ void ControlPage::ShowFrequency(std::uint32_t hz) {
 }
 
 void ControlPage::SetFreq_ButtonClick(int tag) {
+  // A click that took the focus from a half-typed field: the field has
+  // refused to be left and shows its own error; the click does nothing.
+  if (freq_edit_->Refusing())
+    return;
   const std::optional<std::uint32_t> set =
-      control_.SetFreq(freq_edit_->Value(), step_box_->currentText(), tag);
+      control_.SetFreq(freq_edit_->Places(), step_box_->currentText(), tag);
   if (!set)
     return;
   ShowFrequency(*set);

@@ -56,6 +56,13 @@ MaskEdit::MaskEdit(const QString& qt_mask, QWidget* parent) : QLineEdit(parent) 
 }
 
 QString MaskEdit::Value() const {
+  QString value = Places();
+  while (value.endsWith(QLatin1Char(' ')))
+    value.chop(1);
+  return value;
+}
+
+QString MaskEdit::Places() const {
   const QList<Place> places = MaskPlaces(inputMask());
   const QChar blank = MaskBlank(inputMask());
   const QString shown = displayText();
@@ -66,8 +73,6 @@ QString MaskEdit::Value() const {
     const QChar c = shown.at(i);
     value.append(c == blank ? QLatin1Char(' ') : c);
   }
-  while (value.endsWith(QLatin1Char(' ')))
-    value.chop(1);
   return value;
 }
 

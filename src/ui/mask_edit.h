@@ -21,6 +21,11 @@ class MaskEdit : public QLineEdit {
   // The typed characters, literals removed, empty places shown as blanks and
   // those at the end dropped.
   QString Value() const;
+  // One character for every input place, literals removed, an empty place
+  // shown as a blank (those at the end too).
+  QString Places() const;
+  // The field has just refused to be left and is taking the focus back.
+  bool Refusing() const { return refusing_; }
   // Puts a number's digits right-aligned into the places (leading empty
   // places stay blank).
   void SetDigits(const QString& digits);

@@ -1,6 +1,7 @@
 #include "ui/control_page.h"
 #include "catalogue/catalogue.h"
 #include "core/number_text.h"
+#include "sim/sim_receiver.h"
 #include "support/program_sandbox.h"
 #include "support/test_registry.h"
 #include "ui/mask_edit.h"
@@ -62,6 +63,20 @@ class ControlPageTest : public QObject {
       QTest::keyClick(Field(), page ? (up ? Qt::Key_PageUp : Qt::Key_PageDown)
                                     : (up ? Qt::Key_Up : Qt::Key_Down));
     }
+  }
+  SimView Wire() { return dynamic_cast<SimReceiver&>(form_->Port()).View(); }
+  // Enter, the set button, or a step button, as the user presses them.
+  void Press(const QString& how) {
+    if (how == QLatin1String("enter")) {
+      QTest::keyClick(Field(), Qt::Key_Return);
+    } else if (how == QLatin1String("set")) {
+      QTest::mouseClick(Child<QPushButton>("SetFreq_Button"), Qt::LeftButton);
+    } else {
+      QTest::mouseClick(
+          Child<QToolButton>(how == QLatin1String("up") ? "FreqUp_BitBtn" : "FreqDown_BitBtn"),
+          Qt::LeftButton);
+    }
+    QCoreApplication::processEvents();  // what the field does after losing the focus
   }
 
  private slots:
@@ -247,6 +262,86 @@ class ControlPageTest : public QObject {
     QTest::keyRelease(Field(), Qt::Key_Return);
     QCOMPARE(box_->errors.size(), 1);
     QCOMPARE(Current(), 150000000u);
+  }
+
+  // A frequency typed only part of the way ("145,5  ,   ") has empty
+  // required places: whatever sets or steps it, the user gets one error box
+  // (no limit box), and the receiver is not touched.
+  void HalfTypedFrequencyTunesNothing_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<uint>("min");
+    QTest::newRow("Enter") << "enter" << 40000000u;
+    QTest::newRow("Enter, lower limit 0") << "enter" << 0u;
+    QTest::newRow("set button") << "set" << 0u;
+    QTest::newRow("set button, default limits") << "set" << 40000000u;
+    QTest::newRow("Вверх") << "up" << 0u;
+    QTest::newRow("Вниз") << "down" << 0u;
+  }
+  void HalfTypedFrequencyTunesNothing() {
+    QFETCH(QString, how);
+    QFETCH(uint, min);
+    form_->Settings().SetHz(Setting::RxMinFrequency, min);
+    const SimView before = Wire();
+    Type(QStringLiteral("1455"));
+    QCOMPARE(Field()->displayText(), QStringLiteral("145,5  ,   "));
+    Press(how);
+    QCOMPARE(box_->errors.size(), 1);
+    QVERIFY(box_->notices.notices.isEmpty());
+    QCOMPARE(Current(), 150000000u);
+    QCOMPARE(Wire().lc72131.in1_latches, before.lc72131.in1_latches);
+    QCOMPARE(Wire().selector.writes, before.selector.writes);
+    QCOMPARE(Field()->displayText(), QStringLiteral("145,5  ,   "));
+  }
+
+  // Stepping onto a limit exactly is inside: both limits are inclusive.
+  void SteppingOntoALimitTunes_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<uint>("expected");
+    QTest::newRow("onto the maximum") << "899975000"
+                                      << "up" << 900000000u;
+    QTest::newRow("onto the minimum") << "040025000"
+                                      << "down" << 40000000u;
+  }
+  void SteppingOntoALimitTunes() {
+    QFETCH(QString, typed);
+    QFETCH(QString, how);
+    QFETCH(uint, expected);
+    Type(typed);
+    Press(how);
+    QCOMPARE(Current(), expected);
+    // Both chips set: the selector 38 MHz above, the LC72131 at 27,3 MHz.
+    QCOMPARE(Wire().selector.oscillator_hz, qint64(expected) + 38000000);
+    QCOMPARE(Wire().lc72131.frequency_hz, 27300000);
+    QVERIFY(box_->notices.beeps.isEmpty());
+    QVERIFY(form_->MessageLabel() == nullptr);
+  }
+
+  // The set button tunes with force: the same frequency twice sends both
+  // chips twice.
+  void SettingTheSameFrequencyAgainSendsBothChips() {
+    Type(QStringLiteral("145500000"));
+    const SimView before = Wire();
+    Press(QStringLiteral("set"));
+    Press(QStringLiteral("set"));
+    QCOMPARE(Wire().lc72131.in1_latches, before.lc72131.in1_latches + 2);
+    QCOMPARE(Wire().lc72131.in2_latches, before.lc72131.in2_latches + 2);
+    QCOMPARE(Wire().selector.writes, before.selector.writes + 2);
+    QCOMPARE(Current(), 145500000u);
+  }
+
+  // With the field grown to ten places, a value beyond 32 bits is no number.
+  void TypedValueBeyond32BitsIsNoNumber() {
+    form_->Settings().SetHz(Setting::RxMaxFrequency, 4294967295u);
+    form_->ControlSheet().ShowFrequency(1000000000u);
+    const SimView before = Wire();
+    Type(QStringLiteral("4294967296"));
+    Press(QStringLiteral("enter"));
+    QCOMPARE(box_->errors.size(), 1);
+    QVERIFY(box_->errors[0].contains(QStringLiteral("4294967296")));
+    QCOMPARE(Current(), 150000000u);
+    QCOMPARE(Wire().lc72131.in1_latches, before.lc72131.in1_latches);
+    QCOMPARE(Wire().selector.writes, before.selector.writes);
   }
 
   void CommentAreaFollowsTheCatalogue() {
