@@ -15,7 +15,7 @@ void QtNotices::ShowNotice(int kind, const QString& text) {
     kind = 0;
   MessageBeep(kBeeps[kind]);
   QMessageBox::Icon icon = QMessageBox::NoIcon;
-  QString title = QApplication::applicationDisplayName();
+  QString title = QStringLiteral("Vexa");
   switch (kind) {
     case kWarning:
       icon = QMessageBox::Warning;

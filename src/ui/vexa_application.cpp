@@ -17,7 +17,8 @@ VexaApplication::VexaApplication(int& argc, char** argv) : QApplication(argc, ar
   // The pictures are in a static library: register them explicitly.
   InitResources();
   setApplicationName(QStringLiteral("vexa"));
-  setApplicationDisplayName(QStringLiteral("Vexa"));
+  // No display name: the toolkit would append it to every window title
+  // (" — Vexa"), and each title is to be exactly its caption.
   setApplicationVersion(QStringLiteral("0.1.0"));
   setDesktopFileName(AppId());
   setWindowIcon(ProgramIcon());

@@ -47,6 +47,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 const QString kCaption = QStringLiteral("Программа управления приемником на базе СК ТВ и LC72131");
@@ -288,7 +289,10 @@ void TForm1::RestoreWindowPosition() {
     wanted_left_ = left;
   if (top < 450)
     wanted_top_ = top;
-  ApplyWindowPosition();
+  // A single edge waits until the window system has placed the window:
+  // moving it now would fix the other edge at 0 as well.
+  if (wanted_left_ && wanted_top_)
+    ApplyWindowPosition();
 }
 
 void TForm1::ApplyWindowPosition() {
@@ -302,11 +306,27 @@ void TForm1::showEvent(QShowEvent* event) {
   if (!first_show_)
     return;
   first_show_ = false;
-  // The window system may have placed the window meanwhile; the stored edges win.
-  ApplyWindowPosition();
+  if (wanted_left_ && wanted_top_) {
+    // The window system may have placed the window meanwhile; the stored edges win.
+    ApplyWindowPosition();
+  } else if ((wanted_left_ || wanted_top_) && windowHandle() != nullptr) {
+    // The window is placed by the time it is first exposed.
+    awaiting_placement_ = true;
+    windowHandle()->installEventFilter(this);
+  }
   if (!port_failure_.isEmpty()) {
     QTimer::singleShot(0, this, [this] { ShowNotice(kWarning, port_failure_); });
   }
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (awaiting_placement_ && watched == windowHandle() && event->type() == QEvent::Expose &&
+      windowHandle()->isExposed()) {
+    awaiting_placement_ = false;
+    windowHandle()->removeEventFilter(this);
+    ApplyWindowPosition();
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -135,6 +135,7 @@ class TForm1 : public QWidget, public Notices {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildWindow();
@@ -201,6 +202,7 @@ class TForm1 : public QWidget, public Notices {
 
   std::optional<int> wanted_left_;
   std::optional<int> wanted_top_;
+  bool awaiting_placement_ = false;  // one stored edge, applied once the window is placed
   TScanForm* scan_form_ = nullptr;
   std::unique_ptr<ActivityLog> activity_;
   TActivityForm* activity_form_ = nullptr;
