@@ -39,6 +39,7 @@
 #include "ui/scan.h"
 #include "ui/scan_page.h"
 #include "ui/setup_page.h"
+#include "ui/status_mark.h"
 #include "ui/status_panels.h"
 
 #include <QCloseEvent>
@@ -163,22 +164,19 @@ void TForm1::BuildWindow() {
   add_page(setup_page_, "Setup_TabSheet", "Настройка");
   page_control_->setCurrentIndex(0);
 
-  simulator_mark_ = new QLabel;
+  // Small marks at the tab bar's corner, beside the activity log's button,
+  // so that the tabs keep their room: the simulated receiver, and the remote
+  // server with its clients.
+  simulator_mark_ = new StatusMark(StatusMark::Picture::kWave, QColor(0xb0, 0x5a, 0x00));
   simulator_mark_->setObjectName(QStringLiteral("Simulator_Label"));
-  simulator_mark_->setText(QStringLiteral("Имитатор"));
   simulator_mark_->setToolTip(
-      QStringLiteral("Программа работает с имитатором приемника, а не с настоящим портом"));
+      QStringLiteral("Имитатор: программа работает с имитатором приемника, а не с настоящим "
+                     "портом"));
   simulator_mark_->setAccessibleName(QStringLiteral("Работа с имитатором приемника"));
-  simulator_mark_->setStyleSheet(
-      QStringLiteral("QLabel { color: #ffffff; background: #b05a00; border-radius: 3px; "
-                     "padding: 1px 4px; font-weight: bold; }"));
   simulator_mark_->setVisible(port_->IsSimulated());
 
-  remote_mark_ = new QLabel;
+  remote_mark_ = new StatusMark(StatusMark::Picture::kLink, QColor(0x1d, 0x5f, 0xa8));
   remote_mark_->setObjectName(QStringLiteral("Remote_Label"));
-  remote_mark_->setStyleSheet(
-      QStringLiteral("QLabel { color: #ffffff; background: #1d5fa8; border-radius: 3px; "
-                     "padding: 1px 4px; font-weight: bold; }"));
   remote_mark_->hide();
   activity_button_ = new QToolButton;
   activity_button_->setObjectName(QStringLiteral("Activity_Button"));
@@ -190,6 +188,7 @@ void TForm1::BuildWindow() {
   connect(activity_button_, &QToolButton::clicked, this, &TForm1::ShowActivityLog);
 
   auto* corner = new QWidget;
+  corner->setObjectName(QStringLiteral("Marks_Corner"));
   auto* corner_layout = new QHBoxLayout(corner);
   corner_layout->setContentsMargins(0, 0, 2, 0);
   corner_layout->setSpacing(3);
@@ -266,12 +265,13 @@ void TForm1::ApplyRemote() {
 
 void TForm1::ShowRemoteState(bool listening, const QString& address, quint16 port, int clients) {
   remote_mark_->setVisible(listening);
-  remote_mark_->setText(QStringLiteral("Hamlib: %1").arg(clients));
+  remote_mark_->setText(QString::number(clients));
   remote_mark_->setToolTip(
-      QStringLiteral("Сервер Hamlib (rigctld) ждет подключений на %1:%2; клиентов: %3")
-          .arg(address)
-          .arg(port)
-          .arg(clients));
+      listening ? QStringLiteral("Сервер Hamlib (rigctld) ждет подключений на %1:%2; клиентов: %3")
+                      .arg(address)
+                      .arg(port)
+                      .arg(clients)
+                : QStringLiteral("Сервер Hamlib (rigctld) выключен"));
   remote_mark_->setAccessibleName(remote_mark_->toolTip());
   remote_frame_->ShowState(listening, address, port, clients);
 }
@@ -485,7 +485,11 @@ void TForm1::ShowStatusMessage(const QString& text) {
     message_label_->move(30, y + 2);
     message_label_->show();
   }
-  message_label_->setText(text);
+  // A message longer than the strip is cut short with "…"; the whole text is
+  // the hint, and what a screen reader says.
+  const int width = kClientWidth - message_label_->x() - 8;
+  message_label_->setText(message_label_->fontMetrics().elidedText(text, Qt::ElideRight, width));
+  message_label_->setToolTip(text);
   message_label_->setAccessibleName(text);
   message_label_->adjustSize();
 }

@@ -45,6 +45,7 @@ class QLabel;
 class QTabWidget;
 class QToolButton;
 class QTimer;
+class StatusMark;
 class StatusPanels;
 class TimeBase;
 
@@ -192,8 +193,8 @@ class TForm1 : public QWidget, public Notices {
   FreqPage* freq_page_ = nullptr;
   SetupPage* setup_page_ = nullptr;
   StatusPanels* status_bar_ = nullptr;
-  QLabel* simulator_mark_ = nullptr;
-  QLabel* remote_mark_ = nullptr;
+  StatusMark* simulator_mark_ = nullptr;
+  StatusMark* remote_mark_ = nullptr;
   QToolButton* activity_button_ = nullptr;
   RemoteFrame* remote_frame_ = nullptr;
   QLabel* message_image_ = nullptr;

@@ -116,14 +116,18 @@ class RemoteProgramTest : public QObject {
   void WindowShowsTheServer() {
     auto* mark = form_->findChild<QLabel*>(QStringLiteral("Remote_Label"));
     QVERIFY(mark->isVisible());
-    QCOMPARE(mark->text(), QStringLiteral("Hamlib: 0"));
+    QCOMPARE(mark->text(), QStringLiteral("0"));
+    QCOMPARE(mark->accessibleName(),
+             QStringLiteral("Сервер Hamlib (rigctld) ждет подключений на 127.0.0.1:%1; клиентов: 0")
+                 .arg(port_));
     QProcess idle;
     idle.start(rigctl_, {"-m", "2", "-r", QStringLiteral("127.0.0.1:%1").arg(port_), "-"});
     QVERIFY(idle.waitForStarted(5000));
-    QTRY_COMPARE(mark->text(), QStringLiteral("Hamlib: 1"));
+    QTRY_COMPARE(mark->text(), QStringLiteral("1"));
+    QVERIFY(mark->accessibleName().endsWith(QStringLiteral("клиентов: 1")));
     idle.write("q\n");
     idle.closeWriteChannel();
-    QTRY_COMPARE(mark->text(), QStringLiteral("Hamlib: 0"));
+    QTRY_COMPARE(mark->text(), QStringLiteral("0"));
     idle.waitForFinished(5000);
   }
 };
