@@ -9,14 +9,16 @@
 
 ReceiverRemoteRig::ReceiverRemoteRig(ReceiverSettings& settings, MainState& state, Tuner& tuner,
                                      SelectorDriver& selector, PortLines& lines, Notices& notices,
-                                     std::function<void()> frequency_set)
+                                     std::function<void()> frequency_set,
+                                     std::function<std::uint32_t()> passband_hz)
     : settings_(settings),
       state_(state),
       tuner_(tuner),
       selector_(selector),
       lines_(lines),
       notices_(notices),
-      frequency_set_(std::move(frequency_set)) {}
+      frequency_set_(std::move(frequency_set)),
+      passband_hz_(std::move(passband_hz)) {}
 
 std::uint32_t ReceiverRemoteRig::Frequency() {
   return settings_.CurrentFrequency();
@@ -44,6 +46,10 @@ std::uint32_t ReceiverRemoteRig::MinFrequency() {
 
 std::uint32_t ReceiverRemoteRig::MaxFrequency() {
   return settings_.MaxFrequency();
+}
+
+std::uint32_t ReceiverRemoteRig::PassbandHz() {
+  return passband_hz_();
 }
 
 std::optional<int> ReceiverRemoteRig::ConverterLevel() {

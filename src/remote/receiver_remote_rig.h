@@ -19,12 +19,14 @@ class ReceiverRemoteRig : public RemoteRig {
  public:
   ReceiverRemoteRig(ReceiverSettings& settings, MainState& state, Tuner& tuner,
                     SelectorDriver& selector, PortLines& lines, Notices& notices,
-                    std::function<void()> frequency_set);
+                    std::function<void()> frequency_set,
+                    std::function<std::uint32_t()> passband_hz);
 
   std::uint32_t Frequency() override;
   SetResult SetFrequency(std::uint32_t hz) override;
   std::uint32_t MinFrequency() override;
   std::uint32_t MaxFrequency() override;
+  std::uint32_t PassbandHz() override;
   std::optional<int> ConverterLevel() override;
   bool CarrierDetect() override;
   bool Muted() override;
@@ -38,4 +40,5 @@ class ReceiverRemoteRig : public RemoteRig {
   PortLines& lines_;
   Notices& notices_;
   std::function<void()> frequency_set_;
+  std::function<std::uint32_t()> passband_hz_;
 };

@@ -30,6 +30,8 @@ class RemoteRig {
   // when there is no reading to give: no selector fitted, or it did not answer
   // or is not locked (when the status bar's S-meter shows no bars either).
   virtual std::optional<int> ConverterLevel() = 0;
+  // The receiver's second IF bandwidth in Hz: the passband a client is told.
+  virtual std::uint32_t PassbandHz() = 0;
   // The carrier-detect line: true while a carrier is present.
   virtual bool CarrierDetect() = 0;
   virtual bool Muted() = 0;

@@ -9,6 +9,7 @@ const QString kSection = QStringLiteral("Remote");
 const QString kEnabled = QStringLiteral("Enabled");
 const QString kAddress = QStringLiteral("Address");
 const QString kPort = QStringLiteral("Port");
+const QString kIfbw = QStringLiteral("IFBW");
 }  // namespace
 
 std::optional<std::uint16_t> RemoteSettings::ParsePort(const QString& text) {
@@ -39,6 +40,14 @@ QString RemoteSettings::BadAddressText(const QString& text) {
       .arg(text, DefaultAddress());
 }
 
+QString RemoteSettings::BadIfbwText(const QString& text) {
+  return QStringLiteral(
+             "Полоса ПЧ для удалённого управления «%1» недопустима: нужно целое число кГц от 1 "
+             "до 1000. Используется %2 кГц.")
+      .arg(text)
+      .arg(kDefaultIfbwKhz);
+}
+
 RemoteSettings RemoteSettings::Load(ProfileFile& file, QStringList* problems) {
   RemoteSettings settings;
   settings.enabled = file.ReadBool(kSection, kEnabled, false);
@@ -61,6 +70,17 @@ RemoteSettings RemoteSettings::Load(ProfileFile& file, QStringList* problems) {
       problems->append(BadPortText(port));
     }
   }
+
+  const QString ifbw = file.ReadString(kSection, kIfbw, QString()).trimmed();
+  if (!ifbw.isEmpty()) {
+    bool ok = false;
+    const int value = ifbw.toInt(&ok, 10);
+    if (ok && value >= 1 && value <= 1000) {
+      settings.ifbw_khz = value;
+    } else if (problems != nullptr) {
+      problems->append(BadIfbwText(ifbw));
+    }
+  }
   return settings;
 }
 
@@ -69,5 +89,6 @@ void RemoteSettings::Save(ProfileFile& file) const {
   file.WriteInteger(kSection, kEnabled, enabled ? 1 : 0);
   file.WriteString(kSection, kAddress, address);
   file.WriteInteger(kSection, kPort, port);
+  file.WriteInteger(kSection, kIfbw, ifbw_khz);
   file.EndUpdate();
 }

@@ -15,9 +15,14 @@ struct RemoteSettings {
   static constexpr std::uint16_t kDefaultPort = 4532;  // rigctld's own port
   static QString DefaultAddress() { return QStringLiteral("127.0.0.1"); }
 
+  static constexpr std::int32_t kDefaultIfbwKhz = 15;
+
   bool enabled = false;
   QString address = DefaultAddress();
   std::uint16_t port = kDefaultPort;
+  // The receiver's second IF bandwidth in kHz, 1-1000, which clients are told
+  // as the passband (a simulated receiver tells its own).
+  std::int32_t ifbw_khz = kDefaultIfbwKhz;
 
   // Reads the section; a port or address that cannot be used falls back to its
   // default, and `problems` (when given) gets a sentence for the user on each.
@@ -30,4 +35,5 @@ struct RemoteSettings {
   static bool IsValidAddress(const QString& text);
   static QString BadPortText(const QString& text);
   static QString BadAddressText(const QString& text);
+  static QString BadIfbwText(const QString& text);
 };

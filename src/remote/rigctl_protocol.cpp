@@ -83,8 +83,9 @@ Outcome SetMode(RemoteRig&, const Args& args) {
   return Fail(RigctlProtocol::kOk);
 }
 
-Outcome GetMode(RemoteRig&, const Args&) {
-  return Values({{"Mode", "FM"}, {"Passband", QByteArray::number(RigctlProtocol::kPassbandHz)}});
+Outcome GetMode(RemoteRig& rig, const Args&) {
+  // The passband is the receiver's own IF bandwidth.
+  return Values({{"Mode", "FM"}, {"Passband", QByteArray::number(rig.PassbandHz())}});
 }
 
 Outcome SetVfo(RemoteRig&, const Args& args) {
@@ -322,7 +323,7 @@ QByteArray RigctlProtocol::DumpState() {
   line("0 0 0 0 0 0 0");                                          // no transmit ranges
   line(QByteArray(kModeFm) + ' ' + QByteArray::number(kStepHz));  // tuning steps
   line("0 0");
-  line(QByteArray(kModeFm) + ' ' + QByteArray::number(kPassbandHz));  // filters
+  line(QByteArray(kModeFm) + ' ' + QByteArray::number(rig_.PassbandHz()));  // filters
   line("0 0");
   line("0");          // max RIT
   line("0");          // max XIT

@@ -35,8 +35,6 @@ class RigctlProtocol {
     bool close = false;  // the client asked to quit: close after sending
   };
 
-  // The FM passband that `m` reports and `\dump_state` lists, in Hz.
-  static constexpr int kPassbandHz = 15000;
   // The tuning step `\dump_state` offers, in Hz.
   static constexpr int kStepHz = 12500;
 

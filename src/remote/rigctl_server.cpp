@@ -8,9 +8,6 @@
 #include <QTcpSocket>
 
 namespace {
-// Lines worked per turn of the event loop, over all clients: a command may
-// program both oscillators, and the window must stay responsive.
-constexpr int kLinesPerTurn = 32;
 // Answers a client has not read yet, beyond which it is not served.
 constexpr qint64 kMaxUnsentBytes = 64 * 1024;
 constexpr qint64 kReadChunk = 4096;
@@ -20,15 +17,18 @@ constexpr int kListenBacklog = 128;
 }  // namespace
 
 struct RigctlServer::Client {
-  Client(QTcpSocket* s, RemoteRig& rig) : socket(s), protocol(rig) {}
+  Client(QTcpSocket* s, RemoteRig& rig, qint64 now)
+      : socket(s), peer(s->peerAddress()), protocol(rig), heard_ns(now) {}
 
   QTcpSocket* socket;
+  QHostAddress peer;
   RigctlProtocol protocol;
   QByteArray buffer;        // read but not yet worked
   bool discarding = false;  // inside a line that was too long
   bool queued = false;      // in ready_
   bool gone = false;        // the peer hung up: its last lines run, answers go nowhere
   bool closing = false;     // it asked to quit: nothing more is read
+  qint64 heard_ns;          // when it last sent something (or connected)
 };
 
 RigctlServer::RigctlServer(RemoteRig& rig, QObject* parent)
@@ -38,6 +38,7 @@ RigctlServer::RigctlServer(RemoteRig& rig, QObject* parent)
   pump_timer_.setSingleShot(true);
   pump_timer_.setInterval(0);
   connect(&pump_timer_, &QTimer::timeout, this, &RigctlServer::Pump);
+  clock_.start();
 }
 
 RigctlServer::~RigctlServer() {
@@ -104,14 +105,14 @@ RigctlServer::Client* RigctlServer::Find(std::uint64_t id) {
 
 void RigctlServer::OnNewConnection() {
   while (QTcpSocket* socket = server_->nextPendingConnection()) {
-    if (ClientCount() >= max_clients_) {
+    if (!MakeRoom(socket->peerAddress())) {
       socket->abort();
       socket->deleteLater();
       continue;
     }
     const std::uint64_t id = next_id_++;
     socket->setReadBufferSize(kSocketReadBuffer);
-    clients_.emplace(id, std::make_unique<Client>(socket, rig_));
+    clients_.emplace(id, std::make_unique<Client>(socket, rig_, clock_.nsecsElapsed()));
     connect(socket, &QTcpSocket::readyRead, this, [this, id] { OnReadyRead(id); });
     connect(socket, &QTcpSocket::bytesWritten, this, [this, id] { OnBytesWritten(id); });
     connect(socket, &QTcpSocket::disconnected, this, [this, id] { OnDisconnected(id); });
@@ -134,6 +135,7 @@ void RigctlServer::OnReadyRead(std::uint64_t id) {
     client->socket->readAll();
     return;
   }
+  client->heard_ns = clock_.nsecsElapsed();
   Schedule(id);
 }
 
@@ -178,8 +180,10 @@ void RigctlServer::Pump() {
   if (pumping_)
     return;
   const QScopedValueRollback<bool> pumping(pumping_, true);
+  QElapsedTimer turn;
+  turn.start();
   int budget = kLinesPerTurn;
-  while (budget > 0 && !ready_.empty()) {
+  while (budget > 0 && !ready_.empty() && turn.nsecsElapsed() < turn_ns_) {
     const std::uint64_t id = ready_.front();
     ready_.pop_front();
     Client* client = Find(id);
@@ -203,6 +207,8 @@ void RigctlServer::Pump() {
         continue;
       if (!client->gone && !reply.text.isEmpty()) {
         client->socket->write(reply.text);
+        // On its way now, not a turn of the event loop later.
+        client->socket->flush();
         if ((client = Find(id)) == nullptr)
           continue;
       }
@@ -286,6 +292,40 @@ void RigctlServer::Release(std::uint64_t id) {
   socket->abort();
   socket->deleteLater();
   EmitState();
+}
+
+bool RigctlServer::MakeRoom(const QHostAddress& peer) {
+  int of_peer = 0;
+  for (const auto& [id, client] : clients_) {
+    if (client->peer.isEqual(peer, QHostAddress::ConvertV4MappedToIPv4))
+      ++of_peer;
+  }
+  std::uint64_t victim = 0;
+  if (of_peer >= max_clients_per_peer_) {
+    victim = LongestIdle(&peer);
+  } else if (ClientCount() >= max_clients_) {
+    victim = LongestIdle(nullptr);
+  } else {
+    return true;
+  }
+  if (victim == 0)
+    return false;
+  Release(victim);
+  return true;
+}
+
+std::uint64_t RigctlServer::LongestIdle(const QHostAddress* peer) const {
+  std::uint64_t found = 0;
+  qint64 earliest = 0;
+  for (const auto& [id, client] : clients_) {
+    if (peer != nullptr && !client->peer.isEqual(*peer, QHostAddress::ConvertV4MappedToIPv4))
+      continue;
+    if (found == 0 || client->heard_ns < earliest) {
+      found = id;
+      earliest = client->heard_ns;
+    }
+  }
+  return found;
 }
 
 void RigctlServer::CloseAll() {

@@ -220,6 +220,7 @@ void TForm1::BuildWindow() {
 std::unique_ptr<PortAccess> TForm1::MakeSimulator() {
   auto simulator = std::make_unique<SimReceiver>(SimSettings::Load(SettingsFile()), *time_);
   simulator_problems_ = simulator->BandErrors();
+  simulator_ifbw_khz_ = simulator->Settings().ifbw_khz;
   return simulator;
 }
 
@@ -252,9 +253,14 @@ void TForm1::CreateReceiver() {
   frequency_control_ =
       std::make_unique<FrequencyControl>(settings_, *limits_, *tuner_, *this, separator_);
   setup_checks_ = std::make_unique<SetupChecks>(settings_, *settings_file_, *this, separator_);
-  remote_rig_ =
-      std::make_unique<ReceiverRemoteRig>(settings_, state_, *tuner_, *selector_, *lines_, *this,
-                                          [this] { control_page_->Control_TabSheetShow(); });
+  remote_rig_ = std::make_unique<ReceiverRemoteRig>(
+      settings_, state_, *tuner_, *selector_, *lines_, *this,
+      [this] { control_page_->Control_TabSheetShow(); },
+      [this] {
+        // A simulated receiver has its own filter.
+        const std::int32_t khz = simulator_ifbw_khz_.value_or(remote_settings_.ifbw_khz);
+        return static_cast<std::uint32_t>(khz) * 1000;
+      });
   rigctl_ = std::make_unique<RigctlServer>(*remote_rig_);
 }
 

@@ -168,7 +168,8 @@ class TForm1 : public QWidget, public Notices {
   PortSettings port_settings_;
   std::unique_ptr<PortAccess> port_;
   QString port_failure_;
-  QStringList simulator_problems_;  // the band file's, when the simulator is built
+  QStringList simulator_problems_;                  // the band file's, when the simulator is built
+  std::optional<std::int32_t> simulator_ifbw_khz_;  // its IF bandwidth, when it is the port
   std::unique_ptr<PortLines> lines_;
   std::unique_ptr<I2cMaster> i2c_;
   std::unique_ptr<SelectorDriver> selector_;

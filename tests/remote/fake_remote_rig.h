@@ -16,11 +16,13 @@ class FakeRemoteRig : public RemoteRig {
   std::uint32_t min = 40000000;
   std::uint32_t max = 900000000;
   std::uint32_t grid = 1;
+  std::uint32_t passband = 12000;
   std::optional<int> level = 3;
   bool carrier = true;
   bool muted = false;
   bool scanning = false;
   bool broken = false;             // a setting the tuning needs holds no number
+  bool untunable = false;          // the chips cannot take the frequency
   unsigned long set_delay_us = 0;  // how long a tuning takes
   QList<std::uint32_t> sets;
   QList<bool> mutes;
@@ -33,6 +35,8 @@ class FakeRemoteRig : public RemoteRig {
       return SetResult::kScanActive;
     if (hz < min || hz > max)
       return SetResult::kOutsideLimits;
+    if (untunable)
+      return SetResult::kNotTunable;
     if (set_delay_us != 0)
       QThread::usleep(set_delay_us);
     sets.append(hz);
@@ -41,6 +45,7 @@ class FakeRemoteRig : public RemoteRig {
   }
   std::uint32_t MinFrequency() override { return min; }
   std::uint32_t MaxFrequency() override { return max; }
+  std::uint32_t PassbandHz() override { return passband; }
   std::optional<int> ConverterLevel() override { return level; }
   bool CarrierDetect() override { return carrier; }
   bool Muted() override { return muted; }

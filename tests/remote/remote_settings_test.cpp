@@ -66,6 +66,28 @@ class RemoteSettingsTest : public QObject {
     }
   }
 
+  // The IF bandwidth clients are told: 1 to 1000 kHz, else the default.
+  void IfBandwidth_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("khz");
+    QTest::addColumn<bool>("problem");
+    QTest::newRow("absent") << QByteArray("[Remote]\nEnabled=1\n") << 15 << false;
+    QTest::newRow("12") << QByteArray("[Remote]\nIFBW=12\n") << 12 << false;
+    QTest::newRow("1000") << QByteArray("[Remote]\nIFBW=1000\n") << 1000 << false;
+    QTest::newRow("0") << QByteArray("[Remote]\nIFBW=0\n") << 15 << true;
+    QTest::newRow("1001") << QByteArray("[Remote]\nIFBW=1001\n") << 15 << true;
+    QTest::newRow("not a number") << QByteArray("[Remote]\nIFBW=12k\n") << 15 << true;
+  }
+  void IfBandwidth() {
+    QFETCH(QByteArray, file);
+    QFETCH(int, khz);
+    QFETCH(bool, problem);
+    ProfileFile profile(WriteFile(file));
+    QStringList problems;
+    QCOMPARE(int(RemoteSettings::Load(profile, &problems).ifbw_khz), khz);
+    QCOMPARE(problems.size(), problem ? 1 : 0);
+  }
+
   void SaveRoundTripKeepsOtherSections() {
     const QString path = WriteFile("[RX]\r\nStep=25\r\n");
     ProfileFile file(path);
@@ -73,6 +95,7 @@ class RemoteSettingsTest : public QObject {
     settings.enabled = true;
     settings.address = QStringLiteral("192.168.1.10");
     settings.port = 14532;
+    settings.ifbw_khz = 30;
     settings.Save(file);
 
     ProfileFile again(path);
@@ -80,6 +103,7 @@ class RemoteSettingsTest : public QObject {
     QCOMPARE(read.enabled, true);
     QCOMPARE(read.address, QStringLiteral("192.168.1.10"));
     QCOMPARE(int(read.port), 14532);
+    QCOMPARE(int(read.ifbw_khz), 30);
     QCOMPARE(again.ReadString(QStringLiteral("RX"), QStringLiteral("Step"), QString()),
              QStringLiteral("25"));
   }

@@ -56,7 +56,7 @@ class RigctlClientTest : public QObject {
     QTest::newRow("mute") << QStringList{"U", "MUTE", "1", "u", "MUTE"} << 3 << true << false
                           << QByteArray("1\n") << QString() << Hz{} << true;
     QTest::newRow("mode and VFO") << QStringList{"m", "v", "s"} << 3 << true << false
-                                  << QByteArray("FM\n15000\nVFOA\n0\nVFOA\n") << QString() << Hz{}
+                                  << QByteArray("FM\n12000\nVFOA\n0\nVFOA\n") << QString() << Hz{}
                                   << false;
   }
   void Commands() {

@@ -38,7 +38,7 @@ class RigctlProtocolTest : public QObject {
     QTest::newRow("nan") << QByteArray("F nan") << QByteArray("RPRT -1\n");
     QTest::newRow("missing argument") << QByteArray("F") << QByteArray("RPRT -1\n");
     QTest::newRow("extra argument") << QByteArray("f 1") << QByteArray("RPRT -1\n");
-    QTest::newRow("m") << QByteArray("m") << QByteArray("FM\n15000\n");
+    QTest::newRow("m") << QByteArray("m") << QByteArray("FM\n12000\n");
     QTest::newRow("M FM") << QByteArray("M FM 0\n\\set_mode FM -1")
                           << QByteArray("RPRT 0\nRPRT 0\n");
     QTest::newRow("M USB") << QByteArray("M USB 0") << QByteArray("RPRT -1\n");
@@ -81,7 +81,7 @@ class RigctlProtocolTest : public QObject {
     QTest::newRow(";f") << QByteArray(";f")
                         << QByteArray("get_freq:;Frequency: 145500000;RPRT 0\n");
     QTest::newRow("|m") << QByteArray("|m")
-                        << QByteArray("get_mode:|Mode: FM|Passband: 15000|RPRT 0\n");
+                        << QByteArray("get_mode:|Mode: FM|Passband: 12000|RPRT 0\n");
     QTest::newRow(",s") << QByteArray(",s")
                         << QByteArray("get_split_vfo:,Split: 0,TX VFO: VFOA,RPRT 0\n");
     QTest::newRow("+F") << QByteArray("+F 150000000")
@@ -169,6 +169,11 @@ class RigctlProtocolTest : public QObject {
     rig.scanning = false;
     rig.broken = true;
     QCOMPARE(Talk(protocol, "F 150000000\nf"), QByteArray("RPRT -9\n145500000\n"));
+    // A frequency within the limits that the chips cannot take.
+    rig.broken = false;
+    rig.untunable = true;
+    QCOMPARE(Talk(protocol, "F 150000000\n+F 150000000"),
+             QByteArray("RPRT -9\nset_freq: 150000000\nRPRT -9\n"));
     QVERIFY(rig.sets.isEmpty());
     QVERIFY(rig.mutes.isEmpty());
   }
@@ -198,7 +203,7 @@ class RigctlProtocolTest : public QObject {
     QCOMPARE(lines[5], QByteArray("0 0 0 0 0 0 0"));
     QCOMPARE(lines[6], QByteArray("0x20 12500"));  // tuning step
     QCOMPARE(lines[7], QByteArray("0 0"));
-    QCOMPARE(lines[8], QByteArray("0x20 15000"));  // filter
+    QCOMPARE(lines[8], QByteArray("0x20 12000"));  // filter: the IF bandwidth
     QCOMPARE(lines[9], QByteArray("0 0"));
     // get/set func MUTE; get level RAWSTR and STRENGTH; nothing else settable.
     QCOMPARE(lines.mid(16, 6),

@@ -7,7 +7,9 @@
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -16,7 +18,13 @@ namespace {
 // A client of the server in the same event loop.
 class Peer {
  public:
-  explicit Peer(quint16 port) { socket.connectToHost(QHostAddress::LocalHost, port); }
+  // From `from` (any address of the loopback network), to the server on
+  // 127.0.0.1.
+  explicit Peer(quint16 port, const QHostAddress& from = QHostAddress()) {
+    if (!from.isNull())
+      socket.bind(from);
+    socket.connectToHost(QHostAddress::LocalHost, port);
+  }
 
   bool Connected() {
     return QTest::qWaitFor([this] { return socket.state() == QAbstractSocket::ConnectedState; },
@@ -181,8 +189,11 @@ class RigctlServerTest : public QObject {
   void HundredClientsAtOnce() {
     std::vector<std::unique_ptr<Peer>> peers;
     peers.reserve(100);
-    for (int i = 0; i < 100; ++i)
-      peers.push_back(std::make_unique<Peer>(Port()));
+    // From ten addresses, each within its share of the places.
+    for (int i = 0; i < 100; ++i) {
+      peers.push_back(std::make_unique<Peer>(
+          Port(), QHostAddress(QStringLiteral("127.0.0.%1").arg(1 + i % 10))));
+    }
     for (auto& peer : peers)
       QVERIFY(peer->Connected());
     QTRY_COMPARE(server_->ClientCount(), 100);
@@ -204,25 +215,60 @@ class RigctlServerTest : public QObject {
     QCOMPARE(late.Ask("f\n", 1), QByteArray("145500000\n"));
   }
 
-  void ConnectionsBeyondTheMaximumAreClosed() {
-    server_->SetMaxClients(2);
-    Peer first(Port());
-    Peer second(Port());
-    QVERIFY(first.Connected());
-    QVERIFY(second.Connected());
-    QTRY_COMPARE(server_->ClientCount(), 2);
-    Peer third(Port());
-    QVERIFY(third.Closed());
-    QVERIFY(third.received.isEmpty());
-    QCOMPARE(server_->ClientCount(), 2);
-    QTRY_COMPARE(LiveSockets(*server_), 2);
-    QCOMPARE(first.Ask("f\n", 1), QByteArray("145500000\n"));
-    QCOMPARE(second.Ask("f\n", 1), QByteArray("145500000\n"));
+  // With every place taken, a newcomer takes the place of the connection
+  // that has sent nothing for the longest time; one that is talking stays.
+  void FullServerClosesTheLongestIdle() {
+    server_->SetMaxClients(3);
+    std::vector<std::unique_ptr<Peer>> holders;
+    for (int i = 0; i < 3; ++i) {
+      holders.push_back(std::make_unique<Peer>(Port()));
+      QVERIFY(holders.back()->Connected());
+      QTRY_COMPARE(server_->ClientCount(), i + 1);
+      QTest::qWait(5);
+    }
+    // The oldest one speaks up: the next oldest is now the longest idle.
+    QCOMPARE(holders[0]->Ask("f\n", 1), QByteArray("145500000\n"));
+    Peer newcomer(Port());
+    QVERIFY(newcomer.Connected());
+    QVERIFY(holders[1]->Closed());
+    QCOMPARE(newcomer.Ask("f\n", 1), QByteArray("145500000\n"));
+    QCOMPARE(server_->ClientCount(), 3);
+    QCOMPARE(holders[0]->Ask("f\n", 1), QByteArray("145500000\n"));
+    QCOMPARE(holders[2]->socket.state(), QAbstractSocket::ConnectedState);
+    QTRY_COMPARE(LiveSockets(*server_), 3);
   }
 
+  // One peer address holds only its share of the places: beyond it, its own
+  // longest idle connection gives way, and another address is not touched.
+  void OnePeerHoldsOnlyItsShare() {
+    server_->SetMaxClientsPerPeer(2);
+    Peer other(Port(), QHostAddress(QStringLiteral("127.0.0.2")));
+    QVERIFY(other.Connected());
+    QTRY_COMPARE(server_->ClientCount(), 1);
+    std::vector<std::unique_ptr<Peer>> greedy;
+    for (int i = 0; i < 2; ++i) {
+      QTest::qWait(5);
+      greedy.push_back(std::make_unique<Peer>(Port()));
+      QVERIFY(greedy.back()->Connected());
+      QTRY_COMPARE(server_->ClientCount(), i + 2);
+    }
+    QTest::qWait(5);
+    Peer third(Port());
+    QVERIFY(third.Connected());
+    QVERIFY(greedy[0]->Closed());
+    QCOMPARE(third.Ask("f\n", 1), QByteArray("145500000\n"));
+    QCOMPARE(server_->ClientCount(), 3);
+    // The other address kept its place, though it was idle the longest.
+    QCOMPARE(other.Ask("f\n", 1), QByteArray("145500000\n"));
+    QCOMPARE(greedy[1]->Ask("f\n", 1), QByteArray("145500000\n"));
+  }
+
+  // A client pipelining tunings that take 5 ms each (the bus at its usual
+  // delay): the event loop gets a turn after a few of them, and another
+  // client's question is answered among them, not after them.
   void FloodLeavesTheEventLoopAndOthersServed() {
-    rig_->set_delay_us = 200;  // a tuning takes a while
-    constexpr int kFlood = 2000;
+    rig_->set_delay_us = 5000;
+    constexpr int kFlood = 100;
     Peer flood(Port());
     Peer other(Port());
     QVERIFY(flood.Connected());
@@ -230,19 +276,28 @@ class RigctlServerTest : public QObject {
     QByteArray lines;
     for (int i = 0; i < kFlood; ++i)
       lines += "F 150000000\n";
+    // The most tunings between two turns of the event loop.
+    qsizetype most = 0;
+    qsizetype at_turn = 0;
+    QTimer turns;
+    turns.setInterval(0);
+    connect(&turns, &QTimer::timeout, [&] {
+      most = std::max(most, rig_->sets.size() - at_turn);
+      at_turn = rig_->sets.size();
+    });
+    turns.start();
     flood.socket.write(lines);
-    QTRY_VERIFY(!rig_->sets.isEmpty());
+    QTRY_VERIFY(rig_->sets.size() >= 3);
 
-    qsizetype sets_at_timer = -1;
-    QTimer::singleShot(0, [&] { sets_at_timer = rig_->sets.size(); });
-    QTRY_VERIFY(sets_at_timer >= 0);
-    QVERIFY2(sets_at_timer < kFlood / 2, QByteArray::number(sets_at_timer).constData());
-
+    const qsizetype before = rig_->sets.size();
     QCOMPARE(other.Ask("f\n", 1), QByteArray("150000000\n"));
-    QVERIFY2(rig_->sets.size() < kFlood, QByteArray::number(rig_->sets.size()).constData());
-
+    const qsizetype meanwhile = rig_->sets.size() - before;
     QVERIFY(flood.WaitLines(kFlood, 20000));
+    turns.stop();
     QCOMPARE(flood.received.count("RPRT 0\n"), kFlood);
+    // 5 ms of work a turn: a tuning or two, never the 32 lines a turn may hold.
+    QVERIFY2(most <= 3, QByteArray::number(most).constData());
+    QVERIFY2(meanwhile <= 3 * 3, QByteArray::number(meanwhile).constData());
   }
 
   void ClientThatDoesNotReadIsHeldBack() {

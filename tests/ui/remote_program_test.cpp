@@ -105,6 +105,9 @@ class RemoteProgramTest : public QObject {
     QVERIFY(box_->notices.notices.isEmpty());
   }
 
+  // The passband a client is told is the simulated receiver's IF bandwidth.
+  void PassbandIsTheIfBandwidth() { QCOMPARE(Rigctl({"m"}), QByteArray("FM\n12000\n")); }
+
   void StrengthAndCarrierFollowTheStation() {
     QCOMPARE(Rigctl({"F", "146000000", "get_dcd", "l", "RAWSTR"}), QByteArray("0\n0\n"));
     QCOMPARE(Rigctl({"F", "145500000"}), QByteArray());
