@@ -49,8 +49,9 @@ class TFreqForm : public QDialog, private PauseCountdown::Host {
   // Known_CheckBox and Ignore_CheckBox.
   void CheckBoxClick();
 
-  // The window offers no way out but its buttons.
-  void reject() override {}
+  // Esc is its "Стоп": while stations keep the dialog up, it is the way to
+  // end the scan from the keyboard. The window has no other way out.
+  void reject() override { Stop_BitBtnClick(); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
