@@ -90,6 +90,12 @@ struct RecordingDisplay : ScanDisplay {
     passes.push_back(pass);
     if (on_pass)
       on_pass(pass);
+    // No test needs this many passes: a run that gets here would never end
+    // by itself (a fault), so it is ended, and what it recorded fails.
+    if (pass > kMostPasses && stop) {
+      runaway = true;
+      stop();
+    }
   }
   void ShowTask(const QString& text) override { tasks.append(text); }
   void ShowSkipped(int count) override { skipped.push_back(count); }
@@ -128,7 +134,11 @@ struct RecordingDisplay : ScanDisplay {
     return out;
   }
 
+  static constexpr int kMostPasses = 50;
+
   const MainState* state = nullptr;
+  std::function<void()> stop;
+  bool runaway = false;
   std::vector<int> passes;
   QStringList tasks;
   std::vector<int> skipped;
@@ -180,6 +190,7 @@ struct EngineRig {
     settings.SetChoice(Setting::RxHwDelay, 0);
     settings.SetChoice(Setting::RxHwDelayMul, 0);
     display.state = &state;
+    display.stop = [this] { engine.Stop(); };
   }
 
   // Stops the run as the stop button would, when pass `pass` begins.

@@ -71,6 +71,25 @@ class ScanEngineTest : public QObject {
     QVERIFY(!rig.state.Muted && !rig.state.ScanActive);
   }
 
+  // Messages are pumped once for every frequency tuned, after its tuning:
+  // the window then shows the frequency the receiver is really on.
+  void MessagesArePumpedAfterTheTuning() {
+    EngineRig rig(kQuiet);
+    rig.engine.AddItem(145500000, 145550000, 12500);
+    std::vector<std::size_t> tuned_at_pump;
+    std::vector<std::int64_t> lc_at_pump;
+    rig.display.on_pump = [&](int) {
+      tuned_at_pump.push_back(rig.receiver.tuned.size());
+      lc_at_pump.push_back(rig.sim.View().lc72131.frequency_hz);
+    };
+    rig.StopAtPass(2);
+    rig.engine.Run();
+    QCOMPARE(tuned_at_pump, (std::vector<std::size_t>{1, 2, 3, 4, 5}));
+    // 145,5125 MHz is on the LC72131 at 27 287 500 Hz when its messages go.
+    QCOMPARE(lc_at_pump[1], std::int64_t(27287500));
+    QVERIFY(!rig.display.runaway);
+  }
+
   void ScanningState() {
     EngineRig rig(kQuiet);
     rig.engine.AddItem(145500000, 145550000, 12500);
@@ -267,6 +286,7 @@ class ScanEngineTest : public QObject {
     QCOMPARE(rig.display.events, (QStringList{"control on", "begin pause", "dialog 145525000",
                                               "dialog 145537500", "end pause", "control off"}));
     QCOMPARE(at_dialog, (std::vector<std::optional<std::int64_t>>{145525000, 145537500}));
+    QVERIFY(!rig.display.runaway);
     QCOMPARE(rig.receiver.tuned,
              (std::vector<std::uint32_t>{145500000, 145512500, 145525000, 145537500, 145550000,
                                          145562500, 145575000}));
@@ -277,6 +297,29 @@ class ScanEngineTest : public QObject {
       QVERIFY(!pause.muted && !pause.scan_active);
     QVERIFY(!rig.state.Muted && !rig.state.ScanActive);
     QCOMPARE(rig.engine.Pass(), 2);
+  }
+
+  // Going on after a pause waits 50 ms (the mute line settles) before the
+  // next frequency is tuned, as at the start of the run.
+  void GoingOnAfterAPauseWaits50Ms() {
+    EngineRig rig(kOneStation);
+    rig.engine.AddItem(145500000, 145550000, 12500);
+    rig.display.codes = {ScanEngine::kGoOn};
+    std::size_t waits_at_dialog = 0;
+    std::vector<std::int32_t> between;  // the waits from the pause to the next frequency
+    rig.display.on_dialog = [&](std::uint32_t) { waits_at_dialog = rig.clock.waits.size(); };
+    rig.display.on_pump = [&](int pumps) {
+      if (pumps == 4) {
+        between.assign(rig.clock.waits.begin() + static_cast<std::ptrdiff_t>(waits_at_dialog),
+                       rig.clock.waits.end());
+      }
+    };
+    rig.StopAtPass(2);
+    rig.engine.Run();
+    QCOMPARE(rig.display.pauses.size(), std::size_t(1));
+    QCOMPARE(rig.receiver.tuned[3], 145537500u);
+    QCOMPARE(between, std::vector<std::int32_t>{50});
+    QVERIFY(!rig.display.runaway);
   }
 
   void PauseCodes_data() {

@@ -56,6 +56,7 @@ class ScanStartTest : public QObject {
     QVERIFY(start->isEnabled());
 
     int most_skipped = -1;
+    bool runaway = false;
     int samples = 0;
     bool pages_disabled = false;
     std::set<QString> shown;  // every frequency the scan window shows from its first sight on
@@ -77,11 +78,17 @@ class ScanStartTest : public QObject {
         QTest::mouseClick(scan->findChild<QPushButton*>(QStringLiteral("ScanStop_BitBtn")),
                           Qt::LeftButton);
       }
+      // A scan that never gets to its third pass (a fault) is ended all the same.
+      if (samples >= 20000 && scan->Engine().Running()) {
+        runaway = true;
+        scan->RequestStop();
+      }
     });
     watcher.start();
     QTest::mouseClick(start, Qt::LeftButton);  // returns when the scan has ended
     watcher.stop();
 
+    QVERIFY(!runaway);
     QVERIFY(pages_disabled);
     QVERIFY(form.MainPageControl().widget(0)->isEnabled());
     QVERIFY(form.ScanWindow() == nullptr);

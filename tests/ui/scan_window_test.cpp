@@ -1,6 +1,7 @@
 #include "catalogue/catalogue.h"
 #include "core/number_text.h"
 #include "scan/ignore_list.h"
+#include "scan/scan_engine.h"
 #include "scan/scan_item.h"
 #include "scan/scan_skip_adapter.h"
 #include "sim/sim_receiver.h"
@@ -70,6 +71,21 @@ class ScanWindowTest : public QObject {
   QStringList RunScript(TForm1& form, const std::vector<ScanItem>& items,
                         const std::function<void(QStringList&)>& script) {
     return RunScanScript(form, items, skip_, script);
+  }
+
+  // Runs the dialog on its own; should it not return by itself (a fault),
+  // "Стоп" ends it after a few seconds and the run counts as failed.
+  static int ExecuteBounded(TFreqForm& dialog, std::uint32_t hz, bool* bounded) {
+    *bounded = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    guard.setInterval(5000);
+    connect(&guard, &QTimer::timeout, &dialog, [&] {
+      *bounded = true;
+      dialog.Stop_BitBtnClick();
+    });
+    guard.start();
+    return dialog.Execute(hz);
   }
 
  private slots:
@@ -366,7 +382,7 @@ class ScanWindowTest : public QObject {
     QVERIFY(closed_during_scan);
     QVERIFY(form->ScanWindow() == nullptr);
     QTRY_VERIFY(!form->isVisible());
-    QVERIFY(QFile::exists(box_->Path(QStringLiteral("test_ui.ini"))));
+    QVERIFY(QFile::exists(box_->SettingsPath()));
   }
 
   // The scan window's own look, and Esc as its stop button.
@@ -404,6 +420,68 @@ class ScanWindowTest : public QObject {
     QVERIFY(PagesEnabled(*form));
   }
 
+  // Esc in the carrier-found dialog is its "Стоп": on a station that stays
+  // on the air the dialog stays up, and Esc ends the scan, also from the
+  // description.
+  void EscInTheDialogStopsTheScan_data() {
+    QTest::addColumn<bool>("in_memo");
+    QTest::newRow("from the buttons") << false;
+    QTest::newRow("from the description") << true;
+  }
+  void EscInTheDialogStopsTheScan() {
+    QFETCH(bool, in_memo);
+    auto form = Open();
+    bool pressed = false;
+    const QStringList failures =
+        RunScript(*form, {ScanItem{145475000, 145550000, 12500}}, [&](QStringList&) {
+          TScanForm* scan = form->ScanWindow();
+          TFreqForm* dialog = scan != nullptr ? scan->FreqForm() : nullptr;
+          if (dialog == nullptr || pressed)
+            return;
+          pressed = true;
+          QWidget* target = dialog;
+          if (in_memo) {
+            target = Child<QPlainTextEdit>(dialog, "FComment_Memo");
+            target->setFocus();
+          }
+          QTest::keyClick(target, Qt::Key_Escape);
+        });
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+    QVERIFY(pressed);
+    QVERIFY(form->ScanWindow() == nullptr);
+    QVERIFY(PagesEnabled(*form));
+    QVERIFY(!form->State().Muted && !form->State().ScanActive);
+  }
+
+  // "Пауза" down holds the countdown however long it stays down; once it is
+  // up again, the pause counts down and the dialog returns by itself.
+  void PauseButtonHoldsTheCountdown() {
+    auto form = Open();
+    form->Settings().SetText(Setting::RxScanDelay, QStringLiteral("1"));
+    TFreqForm dialog(form.get(), form->TheCatalogue(), form->Settings(), form->Lines());
+    auto* pause = Child<QToolButton>(&dialog, "Pause_SpeedButton");
+    auto* bar = Child<QProgressBar>(&dialog, "Time_ProgressBar");
+    QVERIFY(pause->isCheckable());
+    int held_value = -1;
+    bool released = false;
+    QTimer::singleShot(0, &dialog, [&] { pause->click(); });
+    // A good while later, measured in the dialog's own ticks of 10 ms: the
+    // clock of the test moves only when read.
+    QTimer::singleShot(200, &dialog, [&] {
+      held_value = bar->value();
+      pause->click();
+      released = true;
+    });
+    const std::size_t sleeps = box_->time.sleeps.size();
+    bool bounded = false;
+    QCOMPARE(ExecuteBounded(dialog, 145500000, &bounded), 0);
+    QVERIFY(!bounded);
+    QVERIFY(released);
+    QCOMPARE(held_value, 0);
+    // The whole pause was counted after the release: 99 sleeps of 10 ms.
+    QCOMPARE(box_->time.sleeps.size() - sleeps, std::size_t(99));
+  }
+
   // The dialog on its own: each button's result code, the skip box, and a
   // pause of 0 seconds that returns at once.
   void DialogResults_data() {
@@ -434,7 +512,9 @@ class ScanWindowTest : public QObject {
       QTimer::singleShot(0, &dialog, [&] { dialog.findChild<QAbstractButton*>(button)->click(); });
     }
     const std::size_t sleeps = box_->time.sleeps.size();
-    QCOMPARE(dialog.Execute(145500000), code);
+    bool bounded = false;
+    QCOMPARE(ExecuteBounded(dialog, 145500000, &bounded), code);
+    QVERIFY(!bounded);
     QVERIFY(dialog.isVisible());
     if (delay == "0")
       QCOMPARE(box_->time.sleeps.size(), sleeps);
@@ -471,7 +551,9 @@ class ScanWindowTest : public QObject {
       save_box = Child<QCheckBox>(&dialog, "SaveFComment_CheckBox")->isChecked();
       Child<QPushButton>(&dialog, "Continue_BitBtn")->click();
     });
-    QCOMPARE(dialog.Execute(145500000), 0);
+    bool bounded = false;
+    QCOMPARE(ExecuteBounded(dialog, 145500000, &bounded), 0);
+    QVERIFY(!bounded);
     QCOMPARE(held_value, 0);
     QCOMPARE(save_box, saved);
     const FreqInfo* stored = form->TheCatalogue().FindFreqInfo(number_text::HzToMHz(145500000));
