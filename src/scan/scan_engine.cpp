@@ -101,6 +101,9 @@ void ScanEngine::SetScanning(bool on) {
 }
 
 void ScanEngine::Run() {
+  // Without tasks a run would count empty passes for ever.
+  if (items_.empty())
+    return;
   started_ms_ = clock_.NowMs();
   running_ = true;
   pass_ = 0;

@@ -50,6 +50,7 @@ class ScanEngine {
   // Runs the scan until it is stopped: by Stop, by a lock time-out, by the
   // dialog's stop, or by a delay field without a number (reported, and the
   // run ends as any other). Muted and ScanActive are clear when it returns.
+  // Without tasks it returns at once.
   void Run();
   // Clears the running flag; the frequency in hand is finished first.
   void Stop() { running_ = false; }

@@ -276,6 +276,9 @@ void ScanPage::showEvent(QShowEvent* event) {
 
 void ScanPage::ScanList_CheckListBoxClickCheck() {
   ScanEntryParser parser(limits_, notices_, separator_);
+  // Nothing to start until the check has gone through: a line without a
+  // number ends it early, and the button stays off.
+  ShowScanReady(false);
   ShowScanReady(scan_list_->CheckLines(parser, notices_).CanScan());
 }
 
@@ -388,6 +391,17 @@ void ScanPage::ScanStart_BitBtnClick() {
       return;
     }
     items.push_back(item);
+  }
+  // A scan needs at least one range or two single frequencies; without them
+  // it would count empty passes for ever.
+  ScanTaskList::CheckResult tasks;
+  for (const ScanItem& item : items)
+    ++(item.IsRange() ? tasks.checked_ranges : tasks.checked_singles);
+  if (!tasks.CanScan()) {
+    ShowScanReady(false);
+    notices_.ShowNotice(Notices::kWarning,
+                        warning_label1_->text() + QLatin1Char('\n') + warning_label2_->text());
+    return;
   }
   if (start_handler_)
     start_handler_(items);

@@ -104,6 +104,15 @@ class ScanEngineTest : public QObject {
     QCOMPARE(rig.clock.waits.front(), 50);
   }
 
+  void WithoutTasksNothingRuns() {
+    EngineRig rig(kQuiet);
+    rig.engine.Run();
+    QVERIFY(rig.display.passes.empty());
+    QVERIFY(rig.clock.waits.empty());
+    QVERIFY(!rig.engine.Running());
+    QVERIFY(!rig.state.Muted && !rig.state.ScanActive);
+  }
+
   void StopBelowStartVisitsNothing() {
     EngineRig rig(kQuiet);
     rig.engine.AddItem(146000000, 145500000, 12500);

@@ -503,6 +503,42 @@ class ScanPageTest : public QObject {
                  "списка."));
   }
 
+  // A list check that ends on a line without a number leaves "Пуск" off,
+  // with the page's hint: the lines checked before it count for nothing.
+  void CheckEndingOnAConversionFailureLeavesStartOff() {
+    Put({"+145,5 - 146 - 12,5"});
+    ShowPage();
+    QVERIFY(StartEnabled());
+    Put({"146 - 147 - "});  // an unchecked line whose step is missing
+    ClickCheckMark(0);      // the only task unchecked: the check runs
+    QTRY_COMPARE(box_->errors.size(), 1);
+    QVERIFY(!StartEnabled());
+    QVERIFY(WarningShown());
+    Click("ScanStart_BitBtn");
+    QVERIFY(started_.empty());
+  }
+
+  // "Пуск" starts nothing without at least one range or two frequencies
+  // among the checked lines, however it is reached; the hint says why.
+  void StartRefusesTooFewTasks_data() {
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("no checked line") << QStringList{"145,5 - 146 - 12,5", "146"};
+    QTest::newRow("one frequency") << QStringList{"+145,5", "146"};
+  }
+  void StartRefusesTooFewTasks() {
+    QFETCH(QStringList, lines);
+    Put(lines);
+    ShowPage();
+    Page().ScanStart_BitBtnClick();
+    QVERIFY(started_.empty());
+    QVERIFY(WarningShown());
+    QCOMPARE(box_->notices.notices.size(), 1);
+    QCOMPARE(box_->notices.notices[0].first, int(Notices::kWarning));
+    QCOMPARE(box_->notices.notices[0].second,
+             QStringLiteral("Перед началом сканирования выберите хотя бы один\n"
+                            "интервал или хотя бы две частоты!"));
+  }
+
   void Start_data() {
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QStringList>("added");  // after the check that enabled the button
