@@ -34,6 +34,7 @@ class ProfileFileTest : public QObject {
                            "Hex=0x1F\r\n"
                            "Dollar=$10\r\n"
                            "Garbage=12abc\r\n"
+                           "Empty=\"\"\r\n"
                            "Flag\r\n"
                            "IF1=99999\r\n"
                            "[receiver]\r\n"
@@ -47,16 +48,19 @@ class ProfileFileTest : public QObject {
     QCOMPARE(file.ReadInteger("Receiver", "Garbage", 7), 7);
     QCOMPARE(file.ReadInteger("Receiver", "Missing", -1), -1);
     QCOMPARE(file.ReadString("Receiver", "Flag", "x"), QString());
+    // A pair of quotes with nothing between them is an empty value.
+    QCOMPARE(file.ReadString("Receiver", "Empty", "x"), QString());
     // The first of two equal keys and of two equal sections counts.
     QCOMPARE(file.ReadInteger("Receiver", "IF1", 0), 38000);
     QCOMPARE(file.ReadString("Receiver", "Second", "absent"), QStringLiteral("absent"));
     QCOMPARE(file.ReadSection("receiver"),
-             QStringList({"IF1", "Quoted", "Single", "Mismatch", "Hex", "Dollar", "Garbage", "Flag",
-                          "IF1"}));
+             QStringList({"IF1", "Quoted", "Single", "Mismatch", "Hex", "Dollar", "Garbage",
+                          "Empty", "Flag", "IF1"}));
     QVERIFY(file.ReadSection("Nowhere").isEmpty());
     // Read whole, a repeated key reads its first value too.
     const auto entries = file.ReadSectionEntries("receiver");
-    QCOMPARE(entries.size(), 9);
+    QCOMPARE(entries.size(), 10);
+    QCOMPARE(entries[7], std::make_pair(QStringLiteral("Empty"), QString()));
     QCOMPARE(entries.front(), std::make_pair(QStringLiteral("IF1"), QStringLiteral("38000")));
     QCOMPARE(entries.back(), std::make_pair(QStringLiteral("IF1"), QStringLiteral("38000")));
     QVERIFY(file.ReadBool("Receiver", "Hex", false));

@@ -156,6 +156,27 @@ class SettingsStoreTest : public QObject {
     }
   }
 
+  // NoKS is only ever read: a file that lacks it does not get it, whatever
+  // the setting holds.
+  void NoKsIsNeverWritten_data() {
+    QTest::addColumn<bool>("no_ks");
+    QTest::newRow("set") << true;
+    QTest::newRow("clear") << false;
+  }
+  void NoKsIsNeverWritten() {
+    QFETCH(bool, no_ks);
+    const QString path = Write("[Receiver]\r\nIF1=45000\r\n");
+    ReceiverSettings s;
+    s.SetChecked(Setting::RxNoKs, no_ks);
+    ProfileFile file(path);
+    file.BeginUpdate();
+    QVERIFY(SettingsStore::Save(file, s).isEmpty());
+    file.EndUpdate();
+    const QByteArray text = Read(path);
+    QVERIFY(text.contains("MaxFrequency="));
+    QVERIFY2(!text.contains("NoKS"), text.constData());
+  }
+
   // A numeric field without a number keeps its key as the file had it; the
   // later settings are still written and the field is named.
   void FieldWithoutNumberKeepsItsKey() {

@@ -50,6 +50,7 @@ class IgnoreListTest : public QObject {
     QVERIFY(list.Remove(1));
     QVERIFY(!list.Contains(QStringLiteral("146")));
     QVERIFY(!list.Remove(-1));
+    QVERIFY(!list.Remove(1));  // one past the end
     QCOMPARE(list.Texts(), QStringList{QStringLiteral("145,50")});
     list.Clear();
     QVERIFY(!list.Contains(QStringLiteral("145,50")));
