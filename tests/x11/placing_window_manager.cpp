@@ -125,8 +125,8 @@ QString PlacingWindowManager::Title(quint32 window) {
       nullptr);
   if (reply == nullptr)
     return QString();
-  const QString title = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply)),
-                                          xcb_get_property_value_length(reply));
+  QString title = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply)),
+                                    xcb_get_property_value_length(reply));
   std::free(reply);
   HandleEvents();  // what came in while waiting for the reply
   return title;
