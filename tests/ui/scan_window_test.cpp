@@ -222,7 +222,12 @@ class ScanWindowTest : public QObject {
           break;
       }
     };
-    const QStringList failures = RunScript(*form, {ScanItem{145450000, 145650000, 12500}}, script);
+    // With both stations skipped a pass takes no time on the test clock, and
+    // the mute line follows the status timer's real 100 ms ticks: a fast
+    // machine runs hundreds of passes before the first tick, so the bound on
+    // passes is wide here.
+    const QStringList failures =
+        RunScanScript(*form, {ScanItem{145450000, 145650000, 12500}}, skip_, script, 3000, 3000);
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
     QCOMPARE(step, 6);
 
