@@ -63,7 +63,10 @@ struct NullDisplay : NullScanDisplay {
 // A receiver that is locked at once and never hears a carrier, with a clock
 // whose waits take no time: what is left is the scan loop itself.
 struct NullReceiver : ScanReceiver, ScanClock {
-  void Tune(std::uint32_t hz) override { benchmark::DoNotOptimize(hz); }
+  bool Tune(std::uint32_t hz) override {
+    benchmark::DoNotOptimize(hz);
+    return true;
+  }
   bool SynthesizerLocked() override { return true; }
   bool SelectorLocked() override { return true; }
   bool CarrierPresent() override { return false; }

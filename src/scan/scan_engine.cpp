@@ -187,7 +187,10 @@ bool ScanEngine::Skipped(std::uint32_t f) const {
 
 ScanEngine::Visit ScanEngine::VisitFrequency(const ScanItem& item, std::uint32_t& f, int& skipped) {
   display_.ShowSkipped(skipped);
-  if (Skipped(f)) {
+  // A frequency the receiver cannot be tuned to (the tuning has told the
+  // message line why) is passed over like a skipped one: its lock and carrier
+  // would be those of the frequency before it.
+  if (Skipped(f) || !receiver_.Tune(f)) {
     display_.ShowSkipped(++skipped);
     if (++skips_since_pump_ >= kSkipsPerPump) {
       skips_since_pump_ = 0;
@@ -198,7 +201,6 @@ ScanEngine::Visit ScanEngine::VisitFrequency(const ScanItem& item, std::uint32_t
   skips_since_pump_ = 0;
   tuned_in_pass_ = true;
 
-  receiver_.Tune(f);
   display_.ShowFrequency(f);
   display_.ShowProgress(Progress(item, f));
   display_.ShowElapsed(clock_.NowMs() - started_ms_);
@@ -261,8 +263,10 @@ ScanEngine::Visit ScanEngine::PauseOnCarrier(const ScanItem& item, std::uint32_t
       }
       if (code < kStepDown)
         break;
-      f += static_cast<std::uint32_t>(code - kRetune) * step;
-      receiver_.Tune(f);
+      // A step the receiver cannot take leaves the dialog where it was.
+      const std::uint32_t moved = f + static_cast<std::uint32_t>(code - kRetune) * step;
+      if (receiver_.Tune(moved))
+        f = moved;
     }
   }
   if (code != kGoOn) {

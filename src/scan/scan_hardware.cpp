@@ -10,8 +10,8 @@ ScanHardware::ScanHardware(Tuner& tuner, SelectorDriver& selector, PortLines& li
   fallback_clock_.start();
 }
 
-void ScanHardware::Tune(std::uint32_t hz) {
-  tuner_.TuneReceiver(hz, false);
+bool ScanHardware::Tune(std::uint32_t hz) {
+  return tuner_.TuneReceiver(hz, false);
 }
 
 bool ScanHardware::SynthesizerLocked() {

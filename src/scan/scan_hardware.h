@@ -16,7 +16,7 @@ class ScanHardware final : public ScanReceiver, public ScanClock {
  public:
   ScanHardware(Tuner& tuner, SelectorDriver& selector, PortLines& lines);
 
-  void Tune(std::uint32_t hz) override;
+  bool Tune(std::uint32_t hz) override;
   bool SynthesizerLocked() override;
   bool SelectorLocked() override;
   bool CarrierPresent() override;

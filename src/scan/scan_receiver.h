@@ -7,8 +7,9 @@
 class ScanReceiver {
  public:
   virtual ~ScanReceiver() = default;
-  // Tunes to `hz`; a chip already at its frequency is not sent again.
-  virtual void Tune(std::uint32_t hz) = 0;
+  // Tunes to `hz`; a chip already at its frequency is not sent again. False
+  // when the tuning plan was refused: the receiver stays where it was.
+  virtual bool Tune(std::uint32_t hz) = 0;
   // The LC72131's DO line reports lock.
   virtual bool SynthesizerLocked() = 0;
   // The selector's status byte reports lock (true at once without a selector).

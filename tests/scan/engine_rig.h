@@ -35,11 +35,11 @@
 struct RecordingReceiver : ScanReceiver {
   RecordingReceiver(ScanReceiver& inner, SimReceiver& sim) : inner(inner), sim(sim) {}
 
-  void Tune(std::uint32_t hz) override {
+  bool Tune(std::uint32_t hz) override {
     tuned.push_back(hz);
     received.push_back(std::nullopt);
     carrier_reads = 0;
-    inner.Tune(hz);
+    return inner.Tune(hz);
   }
   bool SynthesizerLocked() override { return inner.SynthesizerLocked(); }
   bool SelectorLocked() override { return inner.SelectorLocked(); }
@@ -158,10 +158,11 @@ struct RecordingDisplay : ScanDisplay {
 // tuning chain, on a clock that moves only when it is read. The bus delay is
 // the shortest, so tests run fast.
 struct EngineRig {
-  static SimSettings Sim(const QString& band_path, int lock_ms) {
+  static SimSettings Sim(const QString& band_path, int lock_ms, bool no_ks) {
     SimSettings s;
     s.band = band_path;
     s.lock_time_ms = lock_ms;
+    s.no_ks = no_ks;
     return s;
   }
   static QString WriteBand(QTemporaryDir& dir, const QByteArray& text) {
@@ -172,8 +173,10 @@ struct EngineRig {
     return path;
   }
 
-  explicit EngineRig(const QByteArray& band, int lock_ms = 0, QChar separator = QLatin1Char(','))
-      : sim_settings(Sim(WriteBand(dir, band), lock_ms)),
+  // `no_ks`: a receiver without a selector, the LC72131 alone.
+  explicit EngineRig(const QByteArray& band, int lock_ms = 0, QChar separator = QLatin1Char(','),
+                     bool no_ks = false)
+      : sim_settings(Sim(WriteBand(dir, band), lock_ms, no_ks)),
         sim(sim_settings, time),
         lines(sim, settings, time, notices),
         i2c(lines, settings),
@@ -187,6 +190,7 @@ struct EngineRig {
                       [this] { return not_use_ignore_flag; }}),
         engine(receiver, clock, skip, display, catalogue, state, settings, notices, separator) {
     WireAsSimulated(settings, sim_settings);
+    settings.SetChecked(Setting::RxNoKs, no_ks);
     settings.SetChoice(Setting::RxHwDelay, 0);
     settings.SetChoice(Setting::RxHwDelayMul, 0);
     display.state = &state;

@@ -14,9 +14,9 @@ const QByteArray kQuiet = "# nothing on the air\n";
 // The receiver of the rig, which stops locking after `locking` tunings.
 struct LosesLock : ScanReceiver {
   LosesLock(ScanReceiver& inner, int locking) : inner(inner), locking(locking) {}
-  void Tune(std::uint32_t hz) override {
+  bool Tune(std::uint32_t hz) override {
     ++tunings;
-    inner.Tune(hz);
+    return inner.Tune(hz);
   }
   bool SynthesizerLocked() override { return tunings <= locking && inner.SynthesizerLocked(); }
   bool SelectorLocked() override { return inner.SelectorLocked(); }

@@ -308,6 +308,38 @@ class ScanEngineTest : public QObject {
     QCOMPARE(rig.engine.Pass(), 2);
   }
 
+  // Without a selector, at a 1 kHz step through the FMIN input, the
+  // LC72131's divider ends at 65 535: an oscillator of 131,071 MHz, a receive
+  // frequency of 120,371 MHz. The channels above are refused by the tuning.
+  // They are passed over, not tested on the channel before them, where a
+  // station is; a step in the pause that is refused leaves the dialog where
+  // it was.
+  void RefusedFrequencyIsPassedOver() {
+    EngineRig rig("120350000 3\n", 0, QLatin1Char(','), true);
+    rig.settings.SetChoice(Setting::LcStep, 0);
+    rig.settings.SetChecked(Setting::LcMode, false);
+    rig.engine.AddItem(120300000, 120400000, 25000);
+    rig.display.codes = {ScanEngine::kStepUp, ScanEngine::kGoOn, ScanEngine::kGoOn};
+    std::vector<std::optional<std::int64_t>> at_dialog;
+    rig.display.on_dialog = [&](std::uint32_t) {
+      at_dialog.push_back(rig.sim.View().reception.frequency_hz);
+    };
+    rig.StopAtPass(3);
+    rig.engine.Run();
+    QVERIFY(!rig.display.runaway);
+    QVERIFY(rig.notices.notices.isEmpty());
+    QCOMPARE(rig.display.events,
+             (QStringList{"control on", "begin pause", "dialog 120350000", "dialog 120350000",
+                          "end pause", "control off", "control on", "begin pause",
+                          "dialog 120350000", "end pause", "control off"}));
+    QCOMPARE(at_dialog,
+             (std::vector<std::optional<std::int64_t>>{120350000, 120350000, 120350000}));
+    QCOMPARE(rig.display.Shown(1), (std::vector<std::uint32_t>{120300000, 120325000, 120350000}));
+    QCOMPARE(rig.display.Shown(2), rig.display.Shown(1));
+    QVERIFY2(rig.notices.status_message.contains(QStringLiteral("больше 65535")),
+             qPrintable(rig.notices.status_message));
+  }
+
   // Going on after a pause waits 50 ms (the mute line settles) before the
   // next frequency is tuned, as at the start of the run.
   void GoingOnAfterAPauseWaits50Ms() {
