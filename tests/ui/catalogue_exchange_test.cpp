@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -165,6 +166,7 @@ class CatalogueExchangeTest : public QObject {
     const QString path = WriteList(QStringLiteral("list.csv"), kChirpList);
     box_->notices.file_answers = {path};
     QStringList shown;
+    QStringList clipped;
     DialogAnswerer<TImportForm> answerer({[&](TImportForm* dialog) {
       QVERIFY(QTest::qWaitForWindowExposed(dialog));
       shown.append(dialog->windowTitle());
@@ -173,6 +175,22 @@ class CatalogueExchangeTest : public QObject {
       shown.append(
           dialog->findChild<QPlainTextEdit*>(QStringLiteral("Details_Memo"))->toPlainText());
       QVERIFY(dialog->findChild<QRadioButton*>(QStringLiteral("Keep_RadioButton"))->isChecked());
+      // Every caption is shown whole; with VEXA_SCREENSHOT_DIR set the dialog
+      // is also saved as a picture there.
+      for (const QWidget* control : dialog->findChildren<QWidget*>()) {
+        const auto* label = qobject_cast<const QLabel*>(control);
+        if (label == nullptr && qobject_cast<const QAbstractButton*>(control) == nullptr)
+          continue;
+        const QSize need =
+            label != nullptr && label->wordWrap()
+                ? QSize(label->minimumSizeHint().width(), label->heightForWidth(label->width()))
+                : control->sizeHint();
+        if (control->width() < need.width() || control->height() < need.height())
+          clipped.append(control->objectName());
+      }
+      const QString pictures = qEnvironmentVariable("VEXA_SCREENSHOT_DIR");
+      if (answer == 1 && !pictures.isEmpty())
+        dialog->grab().save(QDir(pictures).filePath(QStringLiteral("import_dialog.png")));
       if (answer == 2) {
         // On its round mark, where the user clicks.
         auto* replace = dialog->findChild<QRadioButton*>(QStringLiteral("Replace_RadioButton"));
@@ -187,6 +205,7 @@ class CatalogueExchangeTest : public QObject {
     Action("Import_Action")->trigger();
 
     QCOMPARE(answerer.Answered(), 1);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1Char(' '))));
     QCOMPARE(shown.value(0), QStringLiteral("Импорт каталога"));
     QCOMPARE(shown.value(1), QStringLiteral("Файл: %1\nФормат: CHIRP (CSV), записей: 4").arg(path));
     QCOMPARE(shown.value(2),
