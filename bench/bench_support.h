@@ -22,7 +22,7 @@ struct NullScanDisplay : ScanDisplay {
   void ShowElapsed(std::int64_t) override {}
   void PumpMessages() override {}
   void SetControlPageEnabled(bool) override {}
-  void BeginPause() override {}
+  void BeginPause(bool) override {}
   int PauseDialog(std::uint32_t) override { return ScanEngine::kStop; }
   void EndPause() override {}
 };

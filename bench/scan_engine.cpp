@@ -73,6 +73,7 @@ struct NullReceiver : ScanReceiver, ScanClock {
   void WaitMs(std::int32_t) override {}
   std::int64_t NowMs() override { return time.ReadCounter() / 1000000; }
   void Idle(std::int32_t) override {}
+  std::int64_t UtcNowMs() override { return time.UtcMs(); }
   SystemTimeBase time;
 };
 
@@ -87,6 +88,7 @@ struct TimedClock : ScanClock {
   }
   std::int64_t NowMs() override { return inner.NowMs(); }
   void Idle(std::int32_t ms) override { inner.Idle(ms); }
+  std::int64_t UtcNowMs() override { return inner.UtcNowMs(); }
   ScanClock& inner;
   std::int64_t waited_ns = 0;
 };

@@ -19,12 +19,13 @@ std::int64_t PauseRecorder::UtcNow() {
   return utc_anchor_ms_ + (clock_.NowMs() - clock_anchor_ms_);
 }
 
-void PauseRecorder::Begin(std::uint32_t hz, const QString& task) {
+void PauseRecorder::Begin(std::uint32_t hz, const QString& task, bool priority) {
   // The dialog is about to wait for the carrier, the countdown or the user.
   sink_.Tidy();
   record_ = HitRecord{};
   record_.frequency_hz = hz;
   record_.task = task;
+  record_.priority = priority;
   record_.started_ms = UtcNow();
   open_ = true;
 }

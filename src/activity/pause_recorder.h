@@ -23,8 +23,9 @@ class PauseRecorder {
   PauseRecorder(HitSink& sink, ScanClock& clock, const Catalogue& catalogue,
                 std::int64_t utc_now_ms);
 
-  // A pause on `hz` begins; a pause left open before is dropped.
-  void Begin(std::uint32_t hz, const QString& task);
+  // A pause on `hz` begins, on a priority frequency with `priority`; a
+  // pause left open before is dropped.
+  void Begin(std::uint32_t hz, const QString& task, bool priority = false);
   // An S-meter reading (0-4, none while the S-meter is not in use); kept
   // when it is the highest of the pause.
   void SampleLevel(std::optional<int> level);

@@ -1,5 +1,7 @@
 #include "core/system_time_base.h"
 
+#include <QDateTime>
+
 #include <chrono>
 #include <thread>
 
@@ -16,4 +18,8 @@ std::int64_t SystemTimeBase::ReadCounter() {
 void SystemTimeBase::Sleep(int ms) {
   if (ms > 0)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+std::int64_t SystemTimeBase::UtcMs() {
+  return QDateTime::currentMSecsSinceEpoch();
 }

@@ -12,6 +12,8 @@ class TimeBase {
   virtual std::int64_t ReadCounter() = 0;
   // The operating system's sleep.
   virtual void Sleep(int ms) = 0;
+  // The time of day: milliseconds since 1970-01-01 00:00 UTC.
+  virtual std::int64_t UtcMs() = 0;
 };
 
 // The counter in milliseconds, or -1 on a machine without a counter.

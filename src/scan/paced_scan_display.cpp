@@ -63,8 +63,8 @@ void PacedScanDisplay::SetControlPageEnabled(bool enabled) {
   window_.SetControlPageEnabled(enabled);
 }
 
-void PacedScanDisplay::BeginPause() {
-  window_.BeginPause();
+void PacedScanDisplay::BeginPause(bool priority) {
+  window_.BeginPause(priority);
 }
 
 int PacedScanDisplay::PauseDialog(std::uint32_t hz) {

@@ -28,7 +28,7 @@ class PacedScanDisplay final : public ScanDisplay {
   void ShowNow() override;
   void PumpMessages() override;
   void SetControlPageEnabled(bool enabled) override;
-  void BeginPause() override;
+  void BeginPause(bool priority) override;
   int PauseDialog(std::uint32_t hz) override;
   void EndPause() override;
 

@@ -3,7 +3,8 @@
 #include <cstdint>
 
 // The scan's time: the busy millisecond wait of the buses' time base, a
-// running time for the display, and a sleep that gives the processor away.
+// running time for the display, a sleep that gives the processor away, and
+// the time of day that timed lockouts run out by.
 class ScanClock {
  public:
   virtual ~ScanClock() = default;
@@ -13,4 +14,6 @@ class ScanClock {
   virtual std::int64_t NowMs() = 0;
   // Sleeps about `ms` milliseconds, yielding the processor.
   virtual void Idle(std::int32_t ms) = 0;
+  // Milliseconds since 1970-01-01 00:00 UTC.
+  virtual std::int64_t UtcNowMs() = 0;
 };

@@ -30,8 +30,9 @@ class ScanDisplay {
 
   // A pause on a carrier: the dialog is created (and the scan window made
   // inert) by BeginPause, asked for its result code once for every frequency
-  // it shows, and destroyed by EndPause.
-  virtual void BeginPause() = 0;
+  // it shows, and destroyed by EndPause. `priority`: the carrier was found
+  // on a priority frequency.
+  virtual void BeginPause(bool priority) = 0;
   virtual int PauseDialog(std::uint32_t hz) = 0;
   virtual void EndPause() = 0;
 };

@@ -5,6 +5,8 @@
 #include "core/main_state.h"
 #include "core/notices.h"
 #include "core/number_text.h"
+#include "scan/lockout_list.h"
+#include "scan/priority_list.h"
 #include "scan/scan_clock.h"
 #include "scan/scan_display.h"
 #include "scan/scan_receiver.h"
@@ -33,7 +35,9 @@ class ScanningGuard {
 // The dialog goes away however the pause ends.
 class PauseGuard {
  public:
-  explicit PauseGuard(ScanDisplay& display) : display_(display) { display_.BeginPause(); }
+  PauseGuard(ScanDisplay& display, bool priority) : display_(display) {
+    display_.BeginPause(priority);
+  }
   ~PauseGuard() { display_.EndPause(); }
   PauseGuard(const PauseGuard&) = delete;
   PauseGuard& operator=(const PauseGuard&) = delete;
@@ -113,8 +117,11 @@ void ScanEngine::Run() {
   try {
     lock_limit_ = ReadField(settings_, Setting::RxPllTimeout);
     squelch_delay_ = ReadField(settings_, Setting::RxSqlDelay);
+    priority_interval_ms_ = priority_ != nullptr ? priority_->Interval() * std::int64_t{1000} : 0;
     SetScanning(true);
     clock_.WaitMs(50);
+    // The priority frequencies are looked at first.
+    priority_due_ms_ = clock_.NowMs();
     while (running_)
       RunPass();
   } catch (const ConversionError& error) {
@@ -177,6 +184,10 @@ bool ScanEngine::Skipped(std::uint32_t f) const {
   }
   if (cycle_skip_.count(f) != 0)
     return true;
+  if (lockouts_ != nullptr && !lockouts_->IsEmpty() &&
+      lockouts_->IsLockedOut(f, clock_.UtcNowMs())) {
+    return true;
+  }
   const FreqInfo* entry = catalogue_.FindFreqInfo(number_text::HzToMHz(f));
   if (entry == nullptr)
     return false;
@@ -186,6 +197,9 @@ bool ScanEngine::Skipped(std::uint32_t f) const {
 }
 
 ScanEngine::Visit ScanEngine::VisitFrequency(const ScanItem& item, std::uint32_t& f, int& skipped) {
+  // The scan leaves f for the priority frequencies and comes back to it.
+  if (PriorityDue() && WatchPriority() == Visit::kEndRun)
+    return Visit::kEndRun;
   display_.ShowSkipped(skipped);
   // A frequency the receiver cannot be tuned to (the tuning has told the
   // message line why) is passed over like a skipped one: its lock and carrier
@@ -200,9 +214,21 @@ ScanEngine::Visit ScanEngine::VisitFrequency(const ScanItem& item, std::uint32_t
   }
   skips_since_pump_ = 0;
   tuned_in_pass_ = true;
+  switch (Listen(f, Progress(item, f))) {
+    case Heard::kQuiet:
+      return Visit::kNext;
+    case Heard::kNoLock:
+      return Visit::kEndRun;
+    case Heard::kCarrier:
+      break;
+  }
+  return PauseOnCarrier(item.IsRange() ? item.step : 0, f, false);
+}
 
+ScanEngine::Heard ScanEngine::Listen(std::uint32_t f, std::optional<int> progress) {
   display_.ShowFrequency(f);
-  display_.ShowProgress(Progress(item, f));
+  if (progress)
+    display_.ShowProgress(*progress);
   display_.ShowElapsed(clock_.NowMs() - started_ms_);
   display_.PumpMessages();
 
@@ -210,13 +236,46 @@ ScanEngine::Visit ScanEngine::VisitFrequency(const ScanItem& item, std::uint32_t
     display_.ShowNow();
     notices_.ShowNotice(Notices::kError, QStringLiteral("Нет захвата частоты!"));
     running_ = false;
-    return Visit::kEndRun;
+    return Heard::kNoLock;
   }
   if (squelch_delay_ != 0)
     clock_.WaitMs(squelch_delay_);
-  if (!CarrierConfirmed())
-    return Visit::kNext;
-  return PauseOnCarrier(item, f);
+  return CarrierConfirmed() ? Heard::kCarrier : Heard::kQuiet;
+}
+
+bool ScanEngine::PriorityDue() {
+  return priority_interval_ms_ > 0 && priority_ != nullptr && priority_->Count() > 0 &&
+         clock_.NowMs() >= priority_due_ms_;
+}
+
+ScanEngine::Visit ScanEngine::WatchPriority() {
+  const std::int64_t round_start = clock_.NowMs();
+  bool paused = false;
+  // A copy: the list may change while messages are pumped.
+  const std::vector<std::uint32_t> frequencies = priority_->Frequencies();
+  for (std::uint32_t f : frequencies) {
+    if (!running_)
+      break;
+    // As any frequency: a skip rule or a tuning the receiver refuses passes
+    // it over.
+    if (Skipped(f) || !receiver_.Tune(f))
+      continue;
+    tuned_in_pass_ = true;
+    const Heard heard = Listen(f, std::nullopt);
+    if (heard == Heard::kNoLock)
+      return Visit::kEndRun;
+    if (heard == Heard::kQuiet)
+      continue;
+    paused = true;
+    if (PauseOnCarrier(0, f, true) == Visit::kEndRun)
+      return Visit::kEndRun;
+  }
+  // Counted from the start of the look, so that a station coming on there is
+  // heard within the interval and one visit; after a pause, from its end, so
+  // that the scan gets its interval before the next look.
+  priority_due_ms_ = (paused ? clock_.NowMs() : round_start) + priority_interval_ms_;
+  // A stop during the look ends the run with the frequency in hand.
+  return running_ ? Visit::kNext : Visit::kEndRun;
 }
 
 bool ScanEngine::Locked() {
@@ -247,14 +306,13 @@ bool ScanEngine::CarrierConfirmed() {
   return true;
 }
 
-ScanEngine::Visit ScanEngine::PauseOnCarrier(const ScanItem& item, std::uint32_t& f) {
+ScanEngine::Visit ScanEngine::PauseOnCarrier(std::uint32_t step, std::uint32_t& f, bool priority) {
   display_.ShowNow();
   SetScanning(false);
   display_.SetControlPageEnabled(true);
-  const std::uint32_t step = item.IsRange() ? item.step : 0;
   int code = kGoOn;
   {
-    PauseGuard pause(display_);
+    PauseGuard pause(display_, priority);
     for (;;) {
       code = display_.PauseDialog(f);
       if (code >= kSkipThisRun) {

@@ -7,11 +7,14 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
 class Catalogue;
+class LockoutList;
 class Notices;
+class PriorityList;
 class ScanClock;
 class ScanDisplay;
 class ScanReceiver;
@@ -25,6 +28,11 @@ struct MainState;
 // windows alive by pumping messages once for every frequency it tunes. What
 // it shows may reach the screen later, at the display's pace; before it waits
 // for the user or ends, it has the display show everything at once.
+//
+// With a priority list, every interval the scan leaves the frequency it has
+// reached, visits each priority frequency as it visits any other (a carrier
+// there pauses it the same way), and comes back to that frequency; these
+// visits make no pass and leave the progress alone.
 class ScanEngine {
  public:
   // Result codes of the carrier-found dialog.
@@ -47,6 +55,13 @@ class ScanEngine {
   void AddItem(std::uint32_t start, std::uint32_t stop, std::uint32_t step);
   const std::vector<ScanItem>& Items() const { return items_; }
 
+  // The timed lockouts, another skip rule, read at every frequency against
+  // the clock's time of day; null for none.
+  void SetLockouts(const LockoutList* lockouts) { lockouts_ = lockouts; }
+  // The priority watch: its frequencies are read at every look, its
+  // interval when the run begins; null for none.
+  void SetPriority(const PriorityList* priority) { priority_ = priority; }
+
   // Runs the scan until it is stopped: by Stop, by a lock time-out, by the
   // dialog's stop, or by a delay field without a number (reported, and the
   // run ends as any other). Muted and ScanActive are clear when it returns.
@@ -68,15 +83,23 @@ class ScanEngine {
 
  private:
   enum class Visit { kNext, kEndRun };
+  enum class Heard { kQuiet, kCarrier, kNoLock };
 
   void RunPass();
   void RunTask(const ScanItem& item);
   Visit VisitFrequency(const ScanItem& item, std::uint32_t& f, int& skipped);
   bool Skipped(std::uint32_t f) const;
+  // Listens on f, which has just been tuned: lock wait, squelch delay,
+  // carrier confirmation.
+  // `progress` goes to the display when given.
+  Heard Listen(std::uint32_t f, std::optional<int> progress);
+  bool PriorityDue();
+  Visit WatchPriority();
   bool WaitForLock();
   bool Locked();
   bool CarrierConfirmed();
-  Visit PauseOnCarrier(const ScanItem& item, std::uint32_t& f);
+  // `step` moves the channel buttons' frequency (0: the same one again).
+  Visit PauseOnCarrier(std::uint32_t step, std::uint32_t& f, bool priority);
   void SetScanning(bool on);
 
   ScanReceiver& receiver_;
@@ -88,6 +111,8 @@ class ScanEngine {
   const ReceiverSettings& settings_;
   Notices& notices_;
   QChar separator_;
+  const LockoutList* lockouts_ = nullptr;
+  const PriorityList* priority_ = nullptr;
 
   std::vector<ScanItem> items_;
   bool running_ = false;
@@ -99,4 +124,6 @@ class ScanEngine {
   std::unordered_set<std::uint32_t> cycle_skip_;
   bool tuned_in_pass_ = false;
   int skips_since_pump_ = 0;
+  std::int64_t priority_interval_ms_ = 0;
+  std::int64_t priority_due_ms_ = 0;
 };

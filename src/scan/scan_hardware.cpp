@@ -38,3 +38,7 @@ std::int64_t ScanHardware::NowMs() {
 void ScanHardware::Idle(std::int32_t ms) {
   lines_.Time().Sleep(ms);
 }
+
+std::int64_t ScanHardware::UtcNowMs() {
+  return lines_.Time().UtcMs();
+}

@@ -24,6 +24,7 @@ class ScanHardware final : public ScanReceiver, public ScanClock {
   void WaitMs(std::int32_t ms) override;
   std::int64_t NowMs() override;
   void Idle(std::int32_t ms) override;
+  std::int64_t UtcNowMs() override;
 
  private:
   Tuner& tuner_;

@@ -1,11 +1,11 @@
 #include "ui/scan.h"
 
-#include "scan/paced_scan_display.h"
 #include "activity/activity_log.h"
 #include "activity/hit_level.h"
 #include "activity/hit_outcome.h"
 #include "activity/pause_recorder.h"
 #include "bus/selector_driver.h"
+#include "scan/paced_scan_display.h"
 #include "scan/scan_engine.h"
 #include "scan/scan_hardware.h"
 #include "ui/control_page.h"
@@ -158,7 +158,7 @@ void TScanForm::SetControlPageEnabled(bool enabled) {
   owner_.ControlSheet().setEnabled(enabled);
 }
 
-void TScanForm::BeginPause() {
+void TScanForm::BeginPause(bool priority) {
   // The dialog belongs to the main window, not to this one: disabling a
   // window disables the windows it owns, and this one is made inert for the
   // pause while the dialog has to stay usable.
@@ -167,11 +167,14 @@ void TScanForm::BeginPause() {
   setEnabled(false);
   // The lock test has just read the selector on this frequency.
   status_fresh_ = true;
+  priority_pause_ = priority;
+  if (priority)
+    freq_form_->setWindowTitle(freq_form_->windowTitle() + QStringLiteral(" (приоритетная)"));
 }
 
 int TScanForm::PauseDialog(std::uint32_t hz) {
   if (recorder_ != nullptr) {
-    recorder_->Begin(hz, task_text_);
+    recorder_->Begin(hz, task_text_, priority_pause_);
     // After a channel button the last reading is the old channel's.
     if (status_fresh_)
       SampleLevel();

@@ -56,7 +56,7 @@ class TScanForm : public QDialog, public ScanDisplay {
   void ShowElapsed(std::int64_t ms) override;
   void PumpMessages() override;
   void SetControlPageEnabled(bool enabled) override;
-  void BeginPause() override;
+  void BeginPause(bool priority) override;
   int PauseDialog(std::uint32_t hz) override;
   void EndPause() override;
 
@@ -79,4 +79,6 @@ class TScanForm : public QDialog, public ScanDisplay {
   QString task_text_;
   // The selector's status was read for the frequency the pause begins on.
   bool status_fresh_ = false;
+  // The pause is on a priority frequency.
+  bool priority_pause_ = false;
 };

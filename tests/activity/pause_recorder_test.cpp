@@ -36,6 +36,7 @@ struct ManualClock : ScanClock {
   void WaitMs(std::int32_t ms) override { now += ms; }
   std::int64_t NowMs() override { return now; }
   void Idle(std::int32_t ms) override { now += ms; }
+  std::int64_t UtcNowMs() override { return 1797336000000 + now; }
   std::int64_t now = 5000;
 };
 

@@ -8,6 +8,8 @@
 #include "core/port_lines.h"
 #include "core/receiver_settings.h"
 #include "scan/ignore_list.h"
+#include "scan/lockout_list.h"
+#include "scan/priority_list.h"
 #include "scan/scan_clock.h"
 #include "scan/scan_display.h"
 #include "scan/scan_engine.h"
@@ -36,6 +38,8 @@ struct RecordingReceiver : ScanReceiver {
   RecordingReceiver(ScanReceiver& inner, SimReceiver& sim) : inner(inner), sim(sim) {}
 
   bool Tune(std::uint32_t hz) override {
+    if (on_tune)
+      on_tune(hz);
     tuned.push_back(hz);
     received.push_back(std::nullopt);
     carrier_reads = 0;
@@ -57,6 +61,7 @@ struct RecordingReceiver : ScanReceiver {
   std::vector<std::optional<std::int64_t>> received;
   std::vector<bool> carrier_log;
   int carrier_reads = 0;
+  std::function<void(std::uint32_t)> on_tune;
 };
 
 // The clock with a record of the waits asked for.
@@ -71,6 +76,7 @@ struct RecordingClock : ScanClock {
     idles.push_back(ms);
     inner.Idle(ms);
   }
+  std::int64_t UtcNowMs() override { return inner.UtcNowMs(); }
 
   ScanClock& inner;
   std::vector<std::int32_t> waits;
@@ -99,7 +105,11 @@ struct RecordingDisplay : ScanDisplay {
   }
   void ShowTask(const QString& text) override { tasks.append(text); }
   void ShowSkipped(int count) override { skipped.push_back(count); }
-  void ShowFrequency(std::uint32_t hz) override { shown.push_back({passes.back(), hz}); }
+  void ShowFrequency(std::uint32_t hz) override {
+    shown.push_back({passes.back(), hz});
+    if (on_frequency)
+      on_frequency(hz);
+  }
   void ShowProgress(int position) override { progress.push_back(position); }
   void ShowElapsed(std::int64_t ms) override { elapsed.push_back(ms); }
   void PumpMessages() override {
@@ -110,7 +120,9 @@ struct RecordingDisplay : ScanDisplay {
   void SetControlPageEnabled(bool enabled) override {
     events.append(enabled ? "control on" : "control off");
   }
-  void BeginPause() override { events.append("begin pause"); }
+  void BeginPause(bool priority) override {
+    events.append(priority ? "begin priority pause" : "begin pause");
+  }
   int PauseDialog(std::uint32_t hz) override {
     events.append(QStringLiteral("dialog %1").arg(hz));
     pauses.push_back({hz, state->Muted, state->ScanActive});
@@ -151,6 +163,7 @@ struct RecordingDisplay : ScanDisplay {
   std::deque<int> codes;
   std::function<void(int)> on_pass;
   std::function<void(int)> on_pump;
+  std::function<void(std::uint32_t)> on_frequency;
   std::function<void(std::uint32_t)> on_dialog;
 };
 
@@ -188,7 +201,11 @@ struct EngineRig {
         clock(hardware),
         skip(ignore, {[this] { return not_use_ignore_list; }, [this] { return ignore_known; },
                       [this] { return not_use_ignore_flag; }}),
+        lockouts(separator),
+        priority(separator),
         engine(receiver, clock, skip, display, catalogue, state, settings, notices, separator) {
+    engine.SetLockouts(&lockouts);
+    engine.SetPriority(&priority);
     WireAsSimulated(settings, sim_settings);
     settings.SetChecked(Setting::RxNoKs, no_ks);
     settings.SetChoice(Setting::RxHwDelay, 0);
@@ -226,6 +243,8 @@ struct EngineRig {
   RecordingReceiver receiver;
   RecordingClock clock;
   ScanSkipAdapter skip;
+  LockoutList lockouts;
+  PriorityList priority;
   RecordingDisplay display;
   ScanEngine engine;
 };
