@@ -15,7 +15,8 @@ constexpr qsizetype kBufferBytes = 1 << 16;
 }  // namespace
 
 QByteArray ActivityCsv::Header() {
-  return QByteArrayLiteral("started_utc,ended_utc,frequency_hz,level,outcome,comment,task\r\n");
+  return QByteArrayLiteral(
+      "started_utc,ended_utc,frequency_hz,level,outcome,comment,task,priority\r\n");
 }
 
 QByteArray ActivityCsv::Field(const QString& text) {
@@ -45,7 +46,7 @@ QByteArray ActivityCsv::Line(const HitRecord& record) {
   line += Field(record.comment);
   line += ',';
   line += Field(record.task);
-  line += "\r\n";
+  line += record.priority ? ",1\r\n" : ",0\r\n";
   return line;
 }
 

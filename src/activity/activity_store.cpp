@@ -141,6 +141,11 @@ std::vector<QStringList> UpgradeSteps() {
                          " started_ms, ended_ms ON hits BEGIN") +
               kUncountOld + kCountNew + QStringLiteral(" END"),
       },
+      {
+          // 2: the mark of a pause on a priority frequency; the records
+          // before it were none.
+          QStringLiteral("ALTER TABLE hits ADD COLUMN priority INTEGER NOT NULL DEFAULT 0"),
+      },
   };
 }
 
@@ -315,7 +320,7 @@ bool ActivityStore::OpenConnection(Mode mode) {
       !rollback_->prepare(QStringLiteral("ROLLBACK")) ||
       !insert_->prepare(QStringLiteral(
           "INSERT INTO hits (started_utc, ended_utc, frequency_hz, level, comment, outcome,"
-          " task, started_ms, ended_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"))) {
+          " task, started_ms, ended_ms, priority) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))) {
     return Fail(QStringLiteral("INSERT"), insert_->lastError());
   }
   writable_ = true;
@@ -349,6 +354,7 @@ bool ActivityStore::Append(HitRecord& record) {
   insert_->bindValue(6, NotNull(record.task));
   insert_->bindValue(7, static_cast<qint64>(record.started_ms));
   insert_->bindValue(8, static_cast<qint64>(record.ended_ms));
+  insert_->bindValue(9, record.priority ? 1 : 0);
   if (!insert_->exec()) {
     const QSqlError error = insert_->lastError();
     rollback_->exec();

@@ -22,7 +22,7 @@ class ActivityStore : public QObject, public HitSink {
   Q_OBJECT
 
  public:
-  static constexpr int kSchemaVersion = 1;
+  static constexpr int kSchemaVersion = 2;
 
   enum class Failure {
     kNone,

@@ -157,6 +157,13 @@ QVariant ActivityTableModel::data(const QModelIndex& index, int role) const {
     case kComment:
       return record->comment;
     case kTask:
+      // A priority frequency is looked at in the middle of a task.
+      if (record->priority) {
+        return role == Qt::ToolTipRole
+                   ? QStringLiteral("Приоритетная частота; сканировалось задание %1")
+                         .arg(record->task)
+                   : QStringLiteral("Приоритет — %1").arg(record->task);
+      }
       return record->task;
     default:
       return {};

@@ -2,7 +2,8 @@
 
 #include "scan/scan_engine.h"
 
-const HitOutcome::Kind HitOutcome::kAll[5] = {kContinued, kSkipped, kStopped, kTimedOut, kRetuned};
+const HitOutcome::Kind HitOutcome::kAll[6] = {kContinued, kSkipped, kStopped,
+                                              kTimedOut,  kRetuned, kLockedOut};
 
 QString HitOutcome::Key(Kind kind) {
   switch (kind) {
@@ -16,6 +17,8 @@ QString HitOutcome::Key(Kind kind) {
       return QStringLiteral("timeout");
     case kRetuned:
       return QStringLiteral("retuned");
+    case kLockedOut:
+      return QStringLiteral("lockedout");
   }
   return {};
 }
@@ -31,14 +34,18 @@ QString HitOutcome::Caption(const QString& key) {
     return QStringLiteral("Пауза истекла");
   if (key == Key(kRetuned))
     return QStringLiteral("Перестройка");
+  if (key == Key(kLockedOut))
+    return QStringLiteral("Заблокирована");
   return key;
 }
 
-HitOutcome::Kind HitOutcome::FromDialog(int result_code, bool timed_out) {
+HitOutcome::Kind HitOutcome::FromDialog(int result_code, bool timed_out, bool locked_out) {
   const bool skip = result_code >= ScanEngine::kSkipThisRun;
   const int code = skip ? result_code - ScanEngine::kSkipThisRun : result_code;
   if (code == ScanEngine::kStop)
     return kStopped;
+  if (locked_out)
+    return kLockedOut;
   if (skip)
     return kSkipped;
   if (code >= ScanEngine::kStepDown)

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
 
@@ -108,6 +109,7 @@ HitRecord ReadRecord(const QSqlQuery& query) {
   record.comment = query.value(5).toString();
   record.outcome = query.value(6).toString();
   record.task = query.value(7).toString();
+  record.priority = query.value(8).toInt() != 0;
   return record;
 }
 
@@ -162,6 +164,17 @@ std::int64_t CountRows(const QSqlDatabase& db, const Clause& where, QString* err
 
 }  // namespace
 
+const QString& HitQueries::Columns() const {
+  if (columns_.isEmpty()) {
+    // A log from before the priority mark, opened only for reading, has no
+    // such column: its records were none.
+    const bool marked = db_.isValid() &&
+                        db_.record(QStringLiteral("hits")).indexOf(QStringLiteral("priority")) >= 0;
+    columns_ = kColumns + (marked ? QStringLiteral(", priority") : QStringLiteral(", 0"));
+  }
+  return columns_;
+}
+
 std::int64_t HitQueries::Count(const HitFilter& filter) const {
   return CountRows(db_, Where(filter), &error_);
 }
@@ -177,7 +190,7 @@ std::vector<HitRecord> HitQueries::Select(const HitFilter& filter, HitOrder orde
   std::vector<HitRecord> records;
   QSqlQuery query(db_);
   if (!Run(query,
-           QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM hits") + where.Sql() +
+           QStringLiteral("SELECT ") + Columns() + QStringLiteral(" FROM hits") + where.Sql() +
                OrderBy(order, reverse) + tail,
            where.values, &error_)) {
     return records;
@@ -275,7 +288,7 @@ bool HitQueries::ForEach(const HitFilter& filter, HitOrder order,
   const Clause where = Where(filter);
   QSqlQuery query(db_);
   if (!Run(query,
-           QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM hits") + where.Sql() +
+           QStringLiteral("SELECT ") + Columns() + QStringLiteral(" FROM hits") + where.Sql() +
                OrderBy(order, false),
            where.values, &error_)) {
     return false;

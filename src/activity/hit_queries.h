@@ -64,7 +64,10 @@ class HitQueries {
   std::vector<HitRecord> Select(const HitFilter& filter, HitOrder order, const QString& extra,
                                 const QVariantList& extra_values, bool reverse,
                                 const QString& tail) const;
+  // The columns of a record, as this log has them.
+  const QString& Columns() const;
 
   QSqlDatabase db_;
   mutable QString error_;
+  mutable QString columns_;
 };

@@ -16,9 +16,9 @@ struct HitRecord {
   // The highest S-meter reading of the pause, 0-4; none when the S-meter was
   // not in use.
   std::optional<int> level;
-  QString comment;  // the catalogue's comment of the frequency when the pause ended
-  QString outcome;  // how the pause ended: a key of HitOutcome
-  QString task;     // the scan task's text, as the scan window showed it
+  QString comment;        // the catalogue's comment of the frequency when the pause ended
+  QString outcome;        // how the pause ended: a key of HitOutcome
+  QString task;           // the scan task's text, as the scan window showed it
   bool priority = false;  // the carrier was found on a priority frequency
 
   std::int64_t DurationMs() const { return ended_ms - started_ms; }

@@ -27,7 +27,7 @@ class ActivityCsvTest : public QObject {
 
   // The record a row of the export stands for.
   static std::optional<HitRecord> FromRow(const QStringList& row) {
-    if (row.size() != 7)
+    if (row.size() != 8 || (row[7] != QStringLiteral("0") && row[7] != QStringLiteral("1")))
       return std::nullopt;
     HitRecord r;
     const auto started = utc_text::Parse(row[0]);
@@ -43,6 +43,7 @@ class ActivityCsvTest : public QObject {
     r.outcome = row[4];
     r.comment = row[5];
     r.task = row[6];
+    r.priority = row[7] == QStringLiteral("1");
     return r;
   }
 
@@ -116,7 +117,7 @@ class ActivityCsvTest : public QObject {
     QVERIFY(rows.has_value());
     QCOMPARE(rows->size(), qsizetype(expected.size() + 1));
     QCOMPARE(rows->first(), (QStringList{"started_utc", "ended_utc", "frequency_hz", "level",
-                                         "outcome", "comment", "task"}));
+                                         "outcome", "comment", "task", "priority"}));
     std::vector<HitRecord> read;
     for (qsizetype i = 1; i < rows->size(); ++i) {
       const auto record = FromRow(rows->at(i));
@@ -141,7 +142,7 @@ class ActivityCsvTest : public QObject {
     }
     const QString columns = QStringLiteral(
         "started_utc, ended_utc, CAST(frequency_hz AS TEXT), COALESCE(CAST(level AS TEXT), ''),"
-        " outcome, comment, task");
+        " outcome, comment, task, CAST(priority AS TEXT)");
     QProcess process;
     process.start(sqlite3, {copy, QStringLiteral(".import --csv %1 imported").arg(csv),
                             QStringLiteral("SELECT (SELECT COUNT(*) FROM imported) || ' ' ||"

@@ -36,6 +36,7 @@ inline HitRecord SampleRecord(int i) {
       i % 4 == 0 ? QString() : QStringLiteral("Канал %1, \"позывной\"\r\nвторая строка").arg(i);
   r.outcome = QStringLiteral("timeout");
   r.task = QStringLiteral("145 - 146 МГц (шаг 12,5 кГц)");
+  r.priority = i % 4 == 1;
   return r;
 }
 

@@ -69,6 +69,15 @@ class ActivityModelsTest : public QObject {
 
     const QModelIndex first = model.index(0, ActivityTableModel::kDuration);
     QCOMPARE(model.data(first).toString(), ActivityTexts::Duration(model.Record(0)->DurationMs()));
+
+    // A pause on a priority frequency says so beside its task.
+    model.sort(ActivityTableModel::kStarted, Qt::AscendingOrder);
+    for (int row : {0, 1}) {
+      QCOMPARE(model.Record(row)->priority, row == 1);
+      QCOMPARE(model.data(model.index(row, ActivityTableModel::kTask)).toString(),
+               row == 1 ? QStringLiteral("Приоритет — 145 - 146 МГц (шаг 12,5 кГц)")
+                        : QStringLiteral("145 - 146 МГц (шаг 12,5 кГц)"));
+    }
   }
 
   // A new record appears in its place in each order, and only when the

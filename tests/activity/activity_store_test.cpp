@@ -55,7 +55,7 @@ class ActivityStoreTest : public QObject {
              ActivityStore::kSchemaVersion);
     const QSqlRecord columns = other.Db().record(QStringLiteral("hits"));
     for (const char* name : {"id", "started_utc", "ended_utc", "frequency_hz", "level", "comment",
-                             "outcome", "task", "started_ms", "ended_ms"}) {
+                             "outcome", "task", "started_ms", "ended_ms", "priority"}) {
       QVERIFY2(columns.indexOf(QString::fromLatin1(name)) >= 0, name);
     }
     // Found by frequency and by start time without reading the table.
@@ -289,6 +289,51 @@ class ActivityStoreTest : public QObject {
     QCOMPARE(store.LastFailure(), ActivityStore::Failure::kCorrupt);
     store.Close();
     QCOMPARE(ReadFileBytes(Path()), bytes);
+  }
+
+  // A log of the first version (before the priority mark) is read as it is
+  // while it cannot be written, and brought up to date, records kept and
+  // marked as not priority, when it can.
+  void UpgradeFromTheFirstVersion() {
+    std::vector<HitRecord> records;
+    {
+      ActivityStore store(Path());
+      QVERIFY(store.Open(ActivityStore::Mode::kWrite));
+      for (int i = 0; i < 6; ++i) {
+        HitRecord record = SampleRecord(i);
+        QVERIFY(store.Append(record));
+        record.priority = false;
+        records.push_back(record);
+      }
+    }
+    {
+      // The file as the first version wrote it.
+      OtherConnection other(Path());
+      QVERIFY(other.Exec(QStringLiteral("ALTER TABLE hits DROP COLUMN priority")));
+      QVERIFY(other.Exec(QStringLiteral("PRAGMA user_version=1")));
+    }
+    {
+      ActivityStore reader(Path());
+      QVERIFY(reader.Open(ActivityStore::Mode::kRead));
+      const HitQueries queries(reader.Database());
+      QCOMPARE(queries.Page(HitFilter{}, HitOrder::kOldestFirst, 0, 100), records);
+      QVERIFY2(queries.LastError().isEmpty(), qPrintable(queries.LastError()));
+    }
+    OtherConnection other(Path());
+    QCOMPARE(other.Value(QStringLiteral("PRAGMA user_version")).toInt(), 1);
+
+    ActivityStore store(Path());
+    QVERIFY2(store.Open(ActivityStore::Mode::kWrite), qPrintable(store.ErrorText()));
+    QCOMPARE(other.Value(QStringLiteral("PRAGMA user_version")).toInt(), 2);
+    HitRecord marked = SampleRecord(7);
+    marked.priority = true;
+    QVERIFY(store.Append(marked));
+    records.push_back(marked);
+    QCOMPARE(HitQueries(store.Database()).Page(HitFilter{}, HitOrder::kOldestFirst, 0, 100),
+             records);
+    QCOMPARE(other.Value(QStringLiteral("SELECT group_concat(priority, '') FROM hits")).toString(),
+             QStringLiteral("0000001"));
+    QCOMPARE(other.Value(QStringLiteral("SELECT SUM(hits) FROM frequency_totals")).toInt(), 7);
   }
 
   // A log of a later version is read but never written to.

@@ -81,8 +81,19 @@ class PauseRecorderTest : public QObject {
     QCOMPARE(r.comment, QStringLiteral("Ретранслятор R5"));
     QCOMPARE(r.outcome, QStringLiteral("timeout"));
     QCOMPARE(r.task, QStringLiteral("145,5"));
+    QVERIFY(!r.priority);
     // The upkeep falls on the pause's start, none on its end.
     QCOMPARE(sink.tidied, std::vector<std::size_t>{0});
+
+    // A pause on a priority frequency is marked; the next one is not.
+    recorder.Begin(145525000, QStringLiteral("146 - 147 МГц (шаг 12,5 кГц)"), true);
+    QVERIFY(recorder.End(HitOutcome::kLockedOut));
+    recorder.Begin(146000000, QStringLiteral("146 - 147 МГц (шаг 12,5 кГц)"));
+    QVERIFY(recorder.End(HitOutcome::kContinued));
+    QCOMPARE(sink.records.size(), size_t(3));
+    QVERIFY(sink.records[1].priority);
+    QCOMPARE(sink.records[1].outcome, QStringLiteral("lockedout"));
+    QVERIFY(!sink.records[2].priority);
   }
 
   void EdgesOfAPause() {
@@ -123,23 +134,28 @@ class PauseRecorderTest : public QObject {
   void OutcomeFromDialog_data() {
     QTest::addColumn<int>("code");
     QTest::addColumn<bool>("timed_out");
+    QTest::addColumn<bool>("locked_out");
     QTest::addColumn<QString>("key");
-    QTest::newRow("countdown ran out") << 0 << true << "timeout";
-    QTest::newRow("Продолжить") << 0 << false << "continued";
-    QTest::newRow("Стоп") << ScanEngine::kStop << false << "stopped";
-    QTest::newRow("channel down") << ScanEngine::kStepDown << false << "retuned";
-    QTest::newRow("same channel") << ScanEngine::kRetune << false << "retuned";
-    QTest::newRow("channel up") << ScanEngine::kStepUp << false << "retuned";
-    QTest::newRow("skip, go on") << 20 << false << "skipped";
-    QTest::newRow("skip, countdown") << 20 << true << "skipped";
-    QTest::newRow("skip, channel up") << 32 << false << "skipped";
-    QTest::newRow("skip, stop") << 22 << false << "stopped";
+    QTest::newRow("countdown ran out") << 0 << true << false << "timeout";
+    QTest::newRow("Продолжить") << 0 << false << false << "continued";
+    QTest::newRow("Стоп") << ScanEngine::kStop << false << false << "stopped";
+    QTest::newRow("channel down") << ScanEngine::kStepDown << false << false << "retuned";
+    QTest::newRow("same channel") << ScanEngine::kRetune << false << false << "retuned";
+    QTest::newRow("channel up") << ScanEngine::kStepUp << false << false << "retuned";
+    QTest::newRow("skip, go on") << 20 << false << false << "skipped";
+    QTest::newRow("skip, countdown") << 20 << true << false << "skipped";
+    QTest::newRow("skip, channel up") << 32 << false << false << "skipped";
+    QTest::newRow("skip, stop") << 22 << false << false << "stopped";
+    QTest::newRow("locked out") << 0 << false << true << "lockedout";
+    QTest::newRow("locked out, skip") << 20 << false << true << "lockedout";
+    QTest::newRow("locked out, stop") << ScanEngine::kStop << false << true << "stopped";
   }
   void OutcomeFromDialog() {
     QFETCH(int, code);
     QFETCH(bool, timed_out);
+    QFETCH(bool, locked_out);
     QFETCH(QString, key);
-    QCOMPARE(HitOutcome::Key(HitOutcome::FromDialog(code, timed_out)), key);
+    QCOMPARE(HitOutcome::Key(HitOutcome::FromDialog(code, timed_out, locked_out)), key);
   }
 
   void OutcomeCaptions() {

@@ -191,7 +191,8 @@ class ActivityWindowTest : public QObject {
     box_->notices.file_answers = {csv};
     Child<QPushButton>(window, "Export_Button")->click();
     const QByteArray bytes = ReadFileBytes(csv);
-    QVERIFY(bytes.startsWith("started_utc,ended_utc,frequency_hz,level,outcome,comment,task\r\n"));
+    QVERIFY(bytes.startsWith(
+        "started_utc,ended_utc,frequency_hz,level,outcome,comment,task,priority\r\n"));
     const QList<QByteArray> lines = bytes.split('\n');
     QCOMPARE(lines.size(), 4);  // header, two records, nothing after the last line end
     for (int i = 0; i < 2; ++i) {
