@@ -11,8 +11,10 @@
 #include "core/number_text.h"
 #include "core/window_geometry.h"
 #include "scan/ignore_list.h"
+#include "scan/lockout_list.h"
 #include "ui/control_page.h"
 #include "ui/input_form.h"
+#include "ui/lockout_menu.h"
 #include "ui/scan_page.h"
 #include "ui/vexa_main.h"
 
@@ -163,10 +165,18 @@ TActivityForm::TActivityForm(TForm1& owner) : QWidget(&owner, Qt::Window), owner
   ignore_action_ = new QAction(QStringLiteral("Добавить в исключения"), this);
   ignore_action_->setObjectName(QStringLiteral("Ignore_Action"));
   ignore_action_->setToolTip(QStringLiteral("Всегда пропускать частоту при сканировании"));
-  row_actions_ = {tune_action_, edit_action_, ignore_action_};
+  lockout_menu_ =
+      new LockoutMenu([this] { return owner_.UtcNowMs(); },
+                      [this](std::int64_t until_ms) { LockOutSelected(until_ms); }, this);
+  lift_action_ = new QAction(QStringLiteral("Снять блокировку"), this);
+  lift_action_->setObjectName(QStringLiteral("Lift_Action"));
+  lift_action_->setToolTip(QStringLiteral("Снова сканировать временно заблокированную частоту"));
+  row_actions_ = {tune_action_, edit_action_, ignore_action_, lockout_menu_->menuAction(),
+                  lift_action_};
   connect(tune_action_, &QAction::triggered, this, &TActivityForm::TuneToSelected);
   connect(edit_action_, &QAction::triggered, this, &TActivityForm::EditSelected);
   connect(ignore_action_, &QAction::triggered, this, &TActivityForm::IgnoreSelected);
+  connect(lift_action_, &QAction::triggered, this, &TActivityForm::LiftSelected);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(8, 8, 8, 8);
@@ -592,6 +602,8 @@ void TActivityForm::SelectionChanged() {
   const std::optional<std::uint32_t> hz = SelectedFrequency();
   for (QAction* action : row_actions_)
     action->setEnabled(hz.has_value());
+  // Only a frequency that is locked out can be lifted.
+  lift_action_->setEnabled(hz.has_value() && owner_.Lockouts().IsLockedOut(*hz, owner_.UtcNowMs()));
   if (pages_->currentIndex() != kChartPage && hz != timeline_hz_) {
     timeline_hz_ = hz;
     chart_stale_ = true;
@@ -618,6 +630,7 @@ void TActivityForm::ShowRowMenu(QTableView* view, const QPoint& pos) {
     return;
   const QRect row = view->visualRect(current);
   const QPoint at = row.contains(pos) ? pos : row.center();
+  SelectionChanged();
   QMenu menu(this);
   menu.setObjectName(QStringLiteral("Row_Menu"));
   menu.setAccessibleName(QStringLiteral("Действия со строкой"));
@@ -684,6 +697,26 @@ void TActivityForm::IgnoreSelected() {
   }
   ignores.Insert(text);
   Say(QStringLiteral("Частота %1 МГц добавлена в список исключений").arg(text));
+}
+
+void TActivityForm::LockOutSelected(std::int64_t until_ms) {
+  const std::optional<std::uint32_t> hz = SelectedFrequency();
+  if (!hz)
+    return;
+  owner_.Lockouts().Lock(*hz, until_ms);
+  Say(QStringLiteral("Частота %1 МГц пропускается при сканировании до %2")
+          .arg(ActivityTexts::Megahertz(*hz, owner_.Separator()),
+               LockoutList::LocalText(until_ms)));
+  SelectionChanged();
+}
+
+void TActivityForm::LiftSelected() {
+  const std::optional<std::uint32_t> hz = SelectedFrequency();
+  if (!hz || !owner_.Lockouts().Lift(*hz))
+    return;
+  Say(QStringLiteral("Блокировка частоты %1 МГц снята")
+          .arg(ActivityTexts::Megahertz(*hz, owner_.Separator())));
+  SelectionChanged();
 }
 
 void TActivityForm::ExportFiltered() {

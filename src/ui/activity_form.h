@@ -9,6 +9,7 @@
 
 class ActivityTableModel;
 class FrequencySummaryModel;
+class LockoutMenu;
 class QAction;
 class QChart;
 class QChartView;
@@ -51,6 +52,11 @@ class TActivityForm : public QWidget {
   void TuneToSelected();
   void EditSelected();
   void IgnoreSelected();
+  // Locks the selected frequency out of the scans until `until_ms` (UTC),
+  // or lifts its lockout.
+  void LockOutSelected(std::int64_t until_ms);
+  void LiftSelected();
+  LockoutMenu& Lockouts() const { return *lockout_menu_; }
   void ExportFiltered();
 
   // The actions offered on a row, in the order of its menu.
@@ -109,6 +115,8 @@ class TActivityForm : public QWidget {
   QAction* tune_action_ = nullptr;
   QAction* edit_action_ = nullptr;
   QAction* ignore_action_ = nullptr;
+  LockoutMenu* lockout_menu_ = nullptr;
+  QAction* lift_action_ = nullptr;
   QList<QAction*> row_actions_;
   std::optional<std::uint32_t> timeline_hz_;
   // The summary and the chart are read when their page is shown.

@@ -28,6 +28,8 @@ class CatalogueExchangeMenu : public QObject {
   CatalogueExchangeMenu(QTableView& grid, Catalogue& catalogue, const ReceiverSettings& settings,
                         Notices& notices, QChar separator, std::function<void()> refresh);
 
+  // The menu itself, for the page to put its own actions in.
+  QMenu& Menu() const { return *menu_; }
   // Opens the menu at `at` (grid viewport coordinates).
   void Popup(const QPoint& at);
 

@@ -6,6 +6,7 @@
 #include "core/receiver_settings.h"
 #include "core/time_base.h"
 #include "scan/scan_engine.h"
+#include "ui/lockout_menu.h"
 #include "ui/mask_edit.h"
 #include "ui_freq_form.h"
 
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QStyle>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -59,6 +61,23 @@ TFreqForm::TFreqForm(QWidget* owner, Catalogue& catalogue, const ReceiverSetting
   connect(ui_->FComment_Memo, &QPlainTextEdit::textChanged, this, &TFreqForm::FComment_MemoChange);
   ui_->FComment_Memo->installEventFilter(this);
 
+  // The timed lockouts, in the room between "Пауза" and "Продолжить", so
+  // that every other control keeps its place.
+  auto* lockout = new QToolButton(this);
+  lockout->setObjectName(QStringLiteral("Lockout_SpeedButton"));
+  lockout->setText(QStringLiteral("Блокировать"));
+  lockout->setToolTip(QStringLiteral(
+      "Пропускать частоту при сканировании 10 минут, час или до указанного времени"));
+  lockout->setAccessibleName(QStringLiteral("Блокировать частоту на время"));
+  lockout->setAccessibleDescription(lockout->toolTip());
+  lockout->setPopupMode(QToolButton::InstantPopup);
+  lockout->setGeometry(108, 212, 100, 28);
+  lockout_menu_ = new LockoutMenu([this] { return lines_.Time().UtcMs(); },
+                                  [this](std::int64_t until_ms) { LockOut(until_ms); }, this);
+  lockout->setMenu(lockout_menu_);
+  setTabOrder(ui_->Pause_SpeedButton, lockout);
+  setTabOrder(lockout, ui_->Continue_BitBtn);
+
   wake_.setInterval(10);
 }
 
@@ -76,6 +95,7 @@ int TFreqForm::Execute(std::uint32_t hz) {
   const double mhz = number_text::HzToMHz(hz);
   const FreqInfo* entry = catalogue_.FindFreqInfo(mhz);
   code_ = 0;
+  lockout_until_.reset();
   ShowFrequency(hz);
 
   filling_ = true;
@@ -132,6 +152,11 @@ void TFreqForm::Pump(bool idle) {
 }
 
 void TFreqForm::Continue_BitBtnClick() {
+  code_ = 1;
+}
+
+void TFreqForm::LockOut(std::int64_t until_ms) {
+  lockout_until_ = until_ms;
   code_ = 1;
 }
 

@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class Catalogue;
+class LockoutMenu;
 class PortLines;
 class ReceiverSettings;
 
@@ -38,9 +40,17 @@ class TFreqForm : public QDialog, private PauseCountdown::Host {
   // The last Execute returned because its countdown ran out, not because a
   // button was pressed.
   bool TimedOut() const { return code_ == 0; }
+  // The end of the lockout (UTC milliseconds) the user chose for the
+  // frequency of the last Execute, which then went on; else nothing.
+  std::optional<std::int64_t> LockoutUntil() const { return lockout_until_; }
+  // The lockout button's menu, for tests.
+  LockoutMenu& Lockouts() const { return *lockout_menu_; }
 
   void Continue_BitBtnClick();
   void Stop_BitBtnClick();
+  // A timed lockout chosen from the lockout button's menu: the scan goes on
+  // as after "Продолжить".
+  void LockOut(std::int64_t until_ms);
   // The three channel buttons; the code is the button's tag plus 11.
   void UpDown_SpeedButtonClick(int tag);
   void FComment_MemoEnter();
@@ -72,6 +82,8 @@ class TFreqForm : public QDialog, private PauseCountdown::Host {
   const ReceiverSettings& settings_;
   PortLines& lines_;
   int code_ = 0;
+  std::optional<std::int64_t> lockout_until_;
+  LockoutMenu* lockout_menu_ = nullptr;
   bool editing_ = false;
   bool filling_ = false;
   // Wakes the message pump while the countdown is held, so the carrier line

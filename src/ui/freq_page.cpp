@@ -5,6 +5,7 @@
 #include "core/notices.h"
 #include "core/number_text.h"
 #include "core/receiver_settings.h"
+#include "scan/priority_list.h"
 #include "tuning/tuner.h"
 #include "ui/catalogue_exchange_menu.h"
 #include "ui/freq_grid_delegate.h"
@@ -12,11 +13,13 @@
 #include "ui/input_form.h"
 #include "ui/vexa_application.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
@@ -100,6 +103,16 @@ FreqPage::FreqPage(Catalogue& catalogue, ReceiverSettings& settings, const MainS
   connect(&catalogue_, &Catalogue::RepaintNeeded, model_, &FreqGridModel::Repaint);
   exchange_ = new CatalogueExchangeMenu(*grid_, catalogue_, settings_, notices_, separator_,
                                         [this] { Freq_TabSheetShow(); });
+  // The priority watch, first in the menu: it is about the current row.
+  QMenu& menu = exchange_->Menu();
+  priority_action_ = new QAction(QStringLiteral("Добавить в приоритетные"), &menu);
+  priority_action_->setObjectName(QStringLiteral("Priority_Action"));
+  priority_action_->setToolTip(
+      QStringLiteral("Проверять частоту во время сканирования через интервал приоритета"));
+  menu.insertAction(menu.actions().value(0), priority_action_);
+  menu.insertSeparator(menu.actions().value(1));
+  connect(priority_action_, &QAction::triggered, this, &FreqPage::TogglePriority);
+  connect(&menu, &QMenu::aboutToShow, this, &FreqPage::ShowPriorityAction);
 
   add_button_ = FlatButton(this, "Add_SpeedButton", QStringLiteral("Добавить"),
                            QStyle::SP_FileDialogNewFolder);
@@ -180,6 +193,35 @@ void FreqPage::DelRow_SpeedButtonClick() {
   model_->UpdateRowCount();
   // The row index stays: the next entry (or the new last one) becomes current.
   SelectRow(std::min(row, model_->rowCount() - 1));
+}
+
+std::uint32_t FreqPage::CurrentHz() const {
+  const QModelIndex current = grid_->currentIndex();
+  if (!current.isValid() || current.row() >= catalogue_.Size())
+    return 0;
+  return number_text::NearestHz(catalogue_.At(current.row())->Frequency);
+}
+
+void FreqPage::ShowPriorityAction() {
+  const std::uint32_t hz = CurrentHz();
+  priority_action_->setEnabled(priority_ != nullptr && hz != 0);
+  priority_action_->setText(priority_ != nullptr && priority_->Contains(hz)
+                                ? QStringLiteral("Убрать из приоритетных")
+                                : QStringLiteral("Добавить в приоритетные"));
+}
+
+void FreqPage::TogglePriority() {
+  const std::uint32_t hz = CurrentHz();
+  if (priority_ == nullptr || hz == 0)
+    return;
+  const QString text = number_text::FormatReal(number_text::HzToMHz(hz), separator_);
+  if (priority_->RemoveFrequency(hz)) {
+    notices_.ShowStatusMessage(QStringLiteral("Частота %1 МГц убрана из приоритетных").arg(text));
+  } else {
+    priority_->Add(hz);
+    notices_.ShowStatusMessage(QStringLiteral("Частота %1 МГц добавлена в приоритетные").arg(text));
+  }
+  ShowPriorityAction();
 }
 
 void FreqPage::Freq_StringGridDblClick() {

@@ -2,10 +2,14 @@
 
 #include <QWidget>
 
+#include <cstdint>
+
 class Catalogue;
 class CatalogueExchangeMenu;
 class FreqGridModel;
 class ImageList;
+class PriorityList;
+class QAction;
 class Notices;
 class QCheckBox;
 class QTableView;
@@ -31,6 +35,13 @@ class FreqPage : public QWidget {
   // The grid's hint for the mouse at x (grid client coordinates).
   void Freq_StringGridMouseMove(int x);
 
+  // The priority watch's list, which the grid's context menu adds the
+  // current frequency to or takes it from.
+  void SetPriority(PriorityList* priority) { priority_ = priority; }
+  // The current row's frequency in or out of the priority list.
+  void TogglePriority();
+  QAction* PriorityAction() const { return priority_action_; }
+
   // "Сохранить при выходе из программы".
   bool SaveAtExit() const;
 
@@ -44,6 +55,9 @@ class FreqPage : public QWidget {
 
  private:
   void SelectRow(int row);
+  // The frequency of the current row; 0 for none.
+  std::uint32_t CurrentHz() const;
+  void ShowPriorityAction();
 
   Catalogue& catalogue_;
   ReceiverSettings& settings_;
@@ -57,4 +71,6 @@ class FreqPage : public QWidget {
   QToolButton* delete_button_ = nullptr;
   QCheckBox* save_box_ = nullptr;
   CatalogueExchangeMenu* exchange_ = nullptr;
+  PriorityList* priority_ = nullptr;
+  QAction* priority_action_ = nullptr;
 };

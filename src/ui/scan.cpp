@@ -5,6 +5,7 @@
 #include "activity/hit_outcome.h"
 #include "activity/pause_recorder.h"
 #include "bus/selector_driver.h"
+#include "scan/lockout_list.h"
 #include "scan/paced_scan_display.h"
 #include "scan/scan_engine.h"
 #include "scan/scan_hardware.h"
@@ -62,6 +63,9 @@ TScanForm::TScanForm(TForm1& owner, ScanSkipData& skip)
   engine_ =
       std::make_unique<ScanEngine>(*hardware_, *hardware_, skip, *paced_, owner.TheCatalogue(),
                                    owner.State(), owner.Settings(), owner, owner.Separator());
+  // Both are read as the scan runs, so a change on the way reaches it.
+  engine_->SetLockouts(&owner.Lockouts());
+  engine_->SetPriority(&owner.Priority());
   // During a pause the status timer reads the selector again: each of its
   // ticks is an S-meter reading for the log.
   connect(&owner.Timer1(), &QTimer::timeout, this, &TScanForm::SampleLevel);
@@ -181,8 +185,11 @@ int TScanForm::PauseDialog(std::uint32_t hz) {
   }
   status_fresh_ = false;
   const int code = freq_form_->Execute(hz);
+  const std::optional<std::int64_t> lockout = freq_form_->LockoutUntil();
+  if (lockout)
+    owner_.Lockouts().Lock(hz, *lockout);
   if (recorder_ != nullptr &&
-      !recorder_->End(HitOutcome::FromDialog(code, freq_form_->TimedOut()))) {
+      !recorder_->End(HitOutcome::FromDialog(code, freq_form_->TimedOut(), lockout.has_value()))) {
     // Said once; the rest of the scan goes without the log.
     recorder_.reset();
     owner_.Activity().RecordFailed();

@@ -150,6 +150,19 @@ void ScanPage::BuildScanGroup() {
       BitButton(group, "ScanList_AddFreq_BitBtn", QStringLiteral("Добавить частоту/диапазон"),
                 QStyle::SP_FileDialogNewFolder, QRect(6, 202, 260, 27));
 
+  // Between the file buttons and the line buttons: what else a scan looks
+  // at or passes over, in a window of its own.
+  auto* watch = BitButton(
+      group, "Watch_BitBtn", QStringLiteral("Приоритет…"), QStyle::SP_FileDialogInfoView,
+      QRect(6 + 3 * step + 4, top, right - 2 * step - 4 - (6 + 3 * step + 4), kSpeedButtonSize));
+  watch->setAccessibleName(QStringLiteral("Приоритет и блокировки"));
+  watch->setToolTip(QStringLiteral("Приоритетные частоты и временные блокировки"));
+  watch->setAccessibleDescription(watch->toolTip());
+  connect(watch, &QPushButton::clicked, this, [this] {
+    if (watch_handler_)
+      watch_handler_();
+  });
+
   connect(clear, &QToolButton::clicked, this, &ScanPage::ScanList_New_SpeedButtonClick);
   connect(open, &QToolButton::clicked, this, &ScanPage::ScanList_Open_SpeedButtonClick);
   connect(save, &QToolButton::clicked, this, &ScanPage::ScanList_Save_SpeedButtonClick);

@@ -35,6 +35,8 @@ class ScanPage : public QWidget {
   void SetStartHandler(StartHandler handler) { start_handler_ = std::move(handler); }
   // Opens the activity log's window.
   void SetActivityHandler(std::function<void()> handler) { activity_handler_ = std::move(handler); }
+  // Opens the window of the priority frequencies and the timed lockouts.
+  void SetWatchHandler(std::function<void()> handler) { watch_handler_ = std::move(handler); }
 
   ScanTaskList& ScanList() { return *scan_list_; }
   IgnoreList& Ignores() { return *ignore_list_; }
@@ -82,6 +84,7 @@ class ScanPage : public QWidget {
   QString list_directory_;
   StartHandler start_handler_;
   std::function<void()> activity_handler_;
+  std::function<void()> watch_handler_;
 
   ScanTaskList* scan_list_ = nullptr;
   IgnoreList* ignore_list_ = nullptr;

@@ -19,9 +19,12 @@
 #include "platform/trace_port.h"
 #include "remote/receiver_remote_rig.h"
 #include "remote/rigctl_server.h"
+#include "scan/lockout_list.h"
+#include "scan/priority_list.h"
 #include "scan/scan_item.h"
 #include "scan/scan_lists_store.h"
 #include "scan/scan_skip_adapter.h"
+#include "scan/scan_watch_store.h"
 #include "sim/sim_receiver.h"
 #include "sim/sim_settings.h"
 #include "tuning/frequency_control.h"
@@ -41,6 +44,7 @@
 #include "ui/setup_page.h"
 #include "ui/status_mark.h"
 #include "ui/status_panels.h"
+#include "ui/watch_form.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -71,6 +75,8 @@ TForm1::TForm1(Environment environment, QWidget* parent)
 
   separator_ = number_text::SystemSeparator();
   images_ = std::make_unique<ImageList>();
+  lockouts_ = std::make_unique<LockoutList>(separator_);
+  priority_ = std::make_unique<PriorityList>(separator_);
 
   // The settings file and the catalogue file are bound now (nothing is read
   // until the first access); the port backend named in the settings file has
@@ -107,6 +113,8 @@ TForm1::TForm1(Environment environment, QWidget* parent)
   activity_geometry_ = WindowGeometry::Load(*settings_file_, QStringLiteral("ActivityLog"));
   // 8. The scan list with its check marks, then the ignore list.
   ScanListsStore::Restore(*settings_file_, scan_page_->ScanList(), scan_page_->Ignores());
+  // The lockouts that have run out meanwhile are dropped.
+  ScanWatchStore::Restore(*settings_file_, *lockouts_, *priority_, UtcNowMs(), separator_);
   // 9.
   catalogue_file_->LoadCatalogue(*catalogue_);
   // 10.
@@ -126,6 +134,8 @@ TForm1::~TForm1() {
   FormDestroy();
   // The window reads the log, which goes with this window's members.
   delete activity_form_;
+  // It shows the lists, which go with this window's members.
+  delete watch_form_;
 }
 
 void TForm1::BuildWindow() {
@@ -158,8 +168,10 @@ void TForm1::BuildWindow() {
   scan_page_->SetStartHandler(
       [this](const std::vector<ScanItem>& items) { RunScan(items, *skip_data_); });
   scan_page_->SetActivityHandler([this] { ShowActivityLog(); });
+  scan_page_->SetWatchHandler([this] { ShowWatchWindow(); });
   freq_page_ = new FreqPage(*catalogue_, settings_, state_, *tuner_, *this, *images_, separator_);
   add_page(freq_page_, "Freq_TabSheet", "Частоты");
+  freq_page_->SetPriority(priority_.get());
   setup_page_ = new SetupPage(settings_, *setup_checks_, port_settings_, *this, separator_);
   add_page(setup_page_, "Setup_TabSheet", "Настройка");
   page_control_->setCurrentIndex(0);
@@ -365,6 +377,7 @@ void TForm1::FormDestroy() {
     settings_file_->WriteInteger(QStringLiteral("Window"), QStringLiteral("Top"), y());
     // 3, 4. Both list sections rewritten whole.
     ScanListsStore::Save(*settings_file_, scan_page_->ScanList(), scan_page_->Ignores());
+    ScanWatchStore::Save(*settings_file_, *lockouts_, *priority_, UtcNowMs());
     if (activity_form_ != nullptr && activity_form_->isVisible())
       activity_form_->close();
     if (activity_geometry_)
@@ -428,6 +441,18 @@ void TForm1::ShowActivityLog() {
   activity_form_->show();
   activity_form_->raise();
   activity_form_->activateWindow();
+}
+
+void TForm1::ShowWatchWindow() {
+  if (watch_form_ == nullptr)
+    watch_form_ = new TWatchForm(*this);
+  watch_form_->show();
+  watch_form_->raise();
+  watch_form_->activateWindow();
+}
+
+std::int64_t TForm1::UtcNowMs() {
+  return time_->UtcMs();
 }
 
 void TForm1::SetScanPagesEnabled(bool enabled) {

@@ -26,6 +26,9 @@ class FrequencyControl;
 class FrequencyLimits;
 class I2cMaster;
 class InstanceLock;
+class LockoutList;
+class PriorityList;
+class TWatchForm;
 class ImageList;
 class Lc72131Driver;
 class SelectorDriver;
@@ -125,6 +128,16 @@ class TForm1 : public QWidget, public Notices {
   ActivityLog& Activity() { return *activity_; }
   void ShowActivityLog();
   TActivityForm* ActivityWindow() const { return activity_form_; }
+
+  // The timed lockouts and the priority watch ([Lockouts], [Priority] and
+  // [Receiver] PriorityInterval in the settings file), read by every scan
+  // as it runs; their window is made when first shown.
+  LockoutList& Lockouts() { return *lockouts_; }
+  PriorityList& Priority() { return *priority_; }
+  void ShowWatchWindow();
+  TWatchForm* WatchWindow() const { return watch_form_; }
+  // The time of day, as the lockouts run out by it.
+  std::int64_t UtcNowMs();
   // Where the window stood when it was last closed ([ActivityLog] in the
   // settings file).
   std::optional<WindowGeometry>& ActivityWindowGeometry() { return activity_geometry_; }
@@ -209,6 +222,9 @@ class TForm1 : public QWidget, public Notices {
   std::unique_ptr<ActivityLog> activity_;
   TActivityForm* activity_form_ = nullptr;
   std::optional<WindowGeometry> activity_geometry_;
+  std::unique_ptr<LockoutList> lockouts_;
+  std::unique_ptr<PriorityList> priority_;
+  TWatchForm* watch_form_ = nullptr;
   bool close_after_scan_ = false;
   bool first_show_ = true;
   bool destroyed_ = false;

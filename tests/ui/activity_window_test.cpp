@@ -469,7 +469,7 @@ class ActivityWindowTest : public QObject {
     QVERIFY(!since->isChecked());
 
     // The actions of a row, in the menu and on the buttons.
-    QCOMPARE(window->RowActions().size(), 3);
+    QCOMPARE(window->RowActions().size(), 5);
     auto* table = Child<QTableView>(window, "Hits_TableView");
     const auto select = [&](std::uint32_t hz) {
       for (int row = 0; row < window->Records().rowCount(); ++row) {
