@@ -10,6 +10,7 @@
 #include "scan/scan_task_list.h"
 #include "ui/freq_inp.h"
 #include "ui/image_list.h"
+#include "ui/list_box.h"
 #include "ui/picture_label.h"
 
 #include <QCheckBox>
@@ -69,20 +70,9 @@ QCheckBox* CheckBox(QWidget* parent, const char* name, const QString& caption, c
 
 QListView* ListBox(QWidget* parent, const char* name, QAbstractItemModel* model,
                    const QString& accessible_name, const QRect& rect) {
-  auto* view = new QListView(parent);
-  view->setObjectName(QString::fromLatin1(name));
-  view->setModel(model);
-  view->setSelectionMode(QAbstractItemView::SingleSelection);
-  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  view->setUniformItemSizes(true);
-  view->setAccessibleName(accessible_name);
+  QListView* view = list_box::Make(parent, name, model, accessible_name);
   view->setGeometry(rect);
   return view;
-}
-
-int SelectedRow(const QListView* view) {
-  const QModelIndexList rows = view->selectionModel()->selectedIndexes();
-  return rows.isEmpty() ? -1 : rows.constFirst().row();
 }
 
 void Select(QListView* view, int row) {
@@ -258,11 +248,11 @@ bool ScanPage::NotUseIgnoreFlag() const {
 }
 
 int ScanPage::ScanListSelection() const {
-  return SelectedRow(scan_view_);
+  return list_box::SelectedRow(scan_view_);
 }
 
 int ScanPage::IgnoreListSelection() const {
-  return SelectedRow(ignore_view_);
+  return list_box::SelectedRow(ignore_view_);
 }
 
 void ScanPage::SelectScanLine(int row) {

@@ -5,6 +5,7 @@
 #include "scan/lockout_list.h"
 #include "scan/priority_list.h"
 #include "ui/freq_inp.h"
+#include "ui/list_box.h"
 #include "ui/vexa_main.h"
 
 #include <QGridLayout>
@@ -23,20 +24,9 @@ namespace {
 
 QListView* ListBox(QWidget* parent, const char* name, QAbstractItemModel* model,
                    const QString& accessible_name) {
-  auto* view = new QListView(parent);
-  view->setObjectName(QString::fromLatin1(name));
-  view->setModel(model);
-  view->setSelectionMode(QAbstractItemView::SingleSelection);
-  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  view->setUniformItemSizes(true);
-  view->setAccessibleName(accessible_name);
+  QListView* view = list_box::Make(parent, name, model, accessible_name);
   view->setMinimumSize(180, 150);
   return view;
-}
-
-int SelectedRow(const QListView* view) {
-  const QModelIndexList rows = view->selectionModel()->selectedIndexes();
-  return rows.isEmpty() ? -1 : rows.constFirst().row();
 }
 
 }  // namespace
@@ -129,11 +119,11 @@ TWatchForm::TWatchForm(TForm1& owner) : QWidget(&owner, Qt::Window), owner_(owne
 }
 
 int TWatchForm::PrioritySelection() const {
-  return SelectedRow(priority_view_);
+  return list_box::SelectedRow(priority_view_);
 }
 
 int TWatchForm::LockoutSelection() const {
-  return SelectedRow(lockout_view_);
+  return list_box::SelectedRow(lockout_view_);
 }
 
 void TWatchForm::showEvent(QShowEvent* event) {

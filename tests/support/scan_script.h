@@ -23,8 +23,7 @@ class ScanSkipData;
 inline QString ScanProgress(TScanForm* scan) {
   if (scan == nullptr)
     return QString();
-  QString seen = scan->findChild<QLabel*>(QStringLiteral("Pass_Label"))->text() +
-                 QLatin1Char('|') +
+  QString seen = scan->findChild<QLabel*>(QStringLiteral("Pass_Label"))->text() + QLatin1Char('|') +
                  scan->findChild<QLineEdit*>(QStringLiteral("ScanF_MaskEdit"))->displayText();
   if (TFreqForm* dialog = scan->FreqForm()) {
     seen += QLatin1Char('|') +

@@ -12,6 +12,7 @@
 #include "support/dialog_answerer.h"
 #include "support/file_bytes.h"
 #include "support/input_form_answers.h"
+#include "support/logged_records.h"
 #include "support/program_sandbox.h"
 #include "support/scan_script.h"
 #include "support/test_registry.h"
@@ -48,19 +49,6 @@
 #include <functional>
 
 namespace {
-
-// What the log holds, oldest first.
-std::vector<HitRecord> LoggedRecords(TForm1& form) {
-  std::vector<HitRecord> records;
-  ActivityLog& log = form.Activity();
-  if (!log.Store().IsOpen() && !log.OpenForViewing())
-    return records;
-  HitQueries(log.Store().Database()).ForEach({}, HitOrder::kOldestFirst, [&](const HitRecord& r) {
-    records.push_back(r);
-    return true;
-  });
-  return records;
-}
 
 template <typename T>
 T* Child(QWidget* window, const char* name) {

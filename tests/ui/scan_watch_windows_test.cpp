@@ -11,6 +11,7 @@
 #include "scan/scan_skip_adapter.h"
 #include "scan/scan_watch_store.h"
 #include "support/dialog_answerer.h"
+#include "support/logged_records.h"
 #include "support/program_sandbox.h"
 #include "support/scan_script.h"
 #include "support/test_registry.h"
@@ -56,19 +57,6 @@ TFreqForm* Dialog(TForm1& form) {
 
 QString Shown(QWidget* window, const char* name) {
   return Child<QLineEdit>(window, name)->displayText();
-}
-
-// What the log holds, oldest first.
-std::vector<HitRecord> LoggedRecords(TForm1& form) {
-  std::vector<HitRecord> records;
-  ActivityLog& log = form.Activity();
-  if (!log.Store().IsOpen() && !log.OpenForViewing())
-    return records;
-  HitQueries(log.Store().Database()).ForEach({}, HitOrder::kOldestFirst, [&](const HitRecord& r) {
-    records.push_back(r);
-    return true;
-  });
-  return records;
 }
 
 // Every visible control of `root` lies inside its parent and shows its
