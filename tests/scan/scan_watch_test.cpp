@@ -231,6 +231,30 @@ class ScanWatchTest : public QObject {
     QVERIFY(rig.clock.NowMs() > 4000);
   }
 
+  // A priority frequency the tuning refuses is passed over as any refused
+  // channel is: the receiver still stands on the channel before it, where a
+  // station is, and that must not pause the scan as a priority carrier.
+  // (Without a selector, at a 1 kHz step through FMIN, the LC72131 ends at
+  // a receive frequency of 120,371 MHz.)
+  void RefusedPriorityFrequencyIsPassedOver() {
+    constexpr std::uint32_t kRefused = 120400000;
+    EngineRig rig("120350000 3\n", 0, QLatin1Char(','), true);
+    rig.settings.SetChoice(Setting::LcStep, 0);
+    rig.settings.SetChecked(Setting::LcMode, false);
+    rig.priority.Add(kRefused);
+    rig.priority.SetInterval(1);
+    rig.engine.AddItem(120325000, 120350000, 25000);
+    rig.StopAtPass(40);
+    rig.engine.Run();
+    QVERIFY(!rig.display.runaway);
+    // The watch tried it several times, after the station's channel too.
+    QVERIFY(std::count(rig.receiver.tuned.begin(), rig.receiver.tuned.end(), kRefused) >= 2);
+    QVERIFY(!rig.display.events.contains(QStringLiteral("begin priority pause")));
+    for (const RecordingDisplay::Pause& pause : rig.display.pauses)
+      QCOMPARE(pause.hz, 120350000u);
+    QVERIFY(!Visited(rig.display.Shown(2), kRefused));
+  }
+
   // "Стоп" in a priority pause ends the run there.
   void StopInAPriorityPause() {
     EngineRig rig("145525000 3\n", 5);
