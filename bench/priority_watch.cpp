@@ -36,16 +36,22 @@ struct TimedReceiver : ScanReceiver {
   bool Tune(std::uint32_t hz) override {
     const std::int64_t now = clock.nsecsElapsed();
     Close(now);
+    // A look begins where the scan leaves its range for a priority frequency.
+    if (IsPriority(hz) && (last_visit_ns < 0 || !IsPriority(last_hz)))
+      ++looks;
+    last_visit_ns = now;
     last_hz = hz;
     last_ns = now;
     return inner.Tune(hz);
+  }
+  static bool IsPriority(std::uint32_t hz) {
+    return std::find(std::begin(kPriority), std::end(kPriority), hz) != std::end(kPriority);
   }
   // The visit in hand ends now.
   void Close(std::int64_t now) {
     if (last_ns < 0)
       return;
-    const bool priority =
-        std::find(std::begin(kPriority), std::end(kPriority), last_hz) != std::end(kPriority);
+    const bool priority = IsPriority(last_hz);
     (priority ? priority_ns : range_ns) += now - last_ns;
     ++(priority ? priority_visits : range_visits);
     last_ns = -1;
@@ -58,6 +64,8 @@ struct TimedReceiver : ScanReceiver {
   QElapsedTimer clock;
   std::uint32_t last_hz = 0;
   std::int64_t last_ns = -1;
+  std::int64_t last_visit_ns = -1;
+  long looks = 0;
   std::int64_t range_ns = 0;
   std::int64_t priority_ns = 0;
   long range_visits = 0;
@@ -78,6 +86,7 @@ struct Run {
   double priority_visit_ms = 0;
   long priority_visits = 0;
   long range_visits = 0;
+  long looks = 0;
 };
 
 // One scan of kPasses passes; `count` priority frequencies (none: no list).
@@ -105,6 +114,7 @@ Run Scan(int count, int interval) {
   run.seconds = static_cast<double>(timer.nsecsElapsed()) * 1e-9;
   receiver.Close(receiver.clock.nsecsElapsed());
   run.range_visits = receiver.range_visits;
+  run.looks = receiver.looks;
   run.priority_visits = receiver.priority_visits;
   run.range_visit_ms = receiver.range_visits > 0 ? static_cast<double>(receiver.range_ns) / 1e6 /
                                                        static_cast<double>(receiver.range_visits)
@@ -141,69 +151,48 @@ int main(int argc, char** argv) {
       variant.runs.push_back(Scan(variant.count, variant.interval));
   }
 
-  std::vector<double> base_seconds;
   std::vector<double> base_visit;
-  for (const Run& run : variants[0].runs) {
-    base_seconds.push_back(run.seconds);
+  for (const Run& run : variants[0].runs)
     base_visit.push_back(run.range_visit_ms);
-  }
-  const double base = Median(base_seconds);
-  const double visit = Median(base_visit);
   std::printf(
       "Scan of %d passes over %d channels on the simulated receiver (lock 2 ms, "
       "squelch delay 3 ms), median of %d rounds\n",
       kPasses, kChannels, kRounds);
-  std::printf("one channel of the range: %.3f ms a visit\n\n", visit);
-  std::printf("%-30s %8s %8s %7s %7s %12s %14s\n", "run", "seconds", "vs none", "looks", "visits",
-              "ms a visit", "ms per look/f");
+  std::printf("one channel of the range: %.3f ms a visit\n\n", Median(base_visit));
+  std::printf("%-30s %8s %8s %6s %8s %10s %12s %10s %8s\n", "run", "seconds", "vs none", "looks",
+              "p.visits", "per look", "ms a p.visit", "vs channel", "channels");
   for (const Variant& variant : variants) {
     std::vector<double> seconds;
-    std::vector<double> priority_visit;
-    std::vector<double> per_look;
+    std::vector<double> ratio;
     std::vector<double> looks;
     std::vector<double> visits;
+    std::vector<double> visit_ms;
+    std::vector<double> visit_ratio;
+    std::vector<double> channels;
     for (std::size_t i = 0; i < variant.runs.size(); ++i) {
       const Run& run = variant.runs[i];
       seconds.push_back(run.seconds);
-      priority_visit.push_back(run.priority_visit_ms);
+      // Against the run without a list of the same round.
+      ratio.push_back(run.seconds / variants[0].runs[i].seconds);
       visits.push_back(static_cast<double>(run.priority_visits));
-      const double n =
-          variant.count > 0 ? static_cast<double>(run.priority_visits) / variant.count : 0;
-      looks.push_back(n);
-      // The run's extra time over the run without a list of the same round,
-      // shared out over the frequencies looked at.
-      per_look.push_back(run.priority_visits > 0
-                             ? (run.seconds - variants[0].runs[i].seconds) * 1e3 /
-                                   static_cast<double>(run.priority_visits)
-                             : 0);
+      looks.push_back(static_cast<double>(run.looks));
+      visit_ms.push_back(run.priority_visit_ms);
+      // Against a channel's visit in the same run.
+      visit_ratio.push_back(run.range_visit_ms > 0 ? run.priority_visit_ms / run.range_visit_ms
+                                                   : 0);
+      channels.push_back(static_cast<double>(run.range_visits));
     }
-    std::printf("%-30s %8.3f %8.3f %7.0f %7.0f %12.3f %14.3f\n", variant.name, Median(seconds),
-                Median(seconds) / base, Median(looks), Median(visits), Median(priority_visit),
-                Median(per_look));
+    const double per_look = Median(looks) > 0 ? Median(visits) / Median(looks) : 0;
+    std::printf("%-30s %8.3f %8.3f %6.0f %8.0f %10.2f %12.3f %10.2f %8.0f\n", variant.name,
+                Median(seconds), Median(ratio), Median(looks), Median(visits), per_look,
+                Median(visit_ms), Median(visit_ratio), Median(channels));
   }
-  std::printf("\nratios to one channel's visit (%.3f ms):\n", visit);
-  for (std::size_t v = 2; v < variants.size(); ++v) {
-    std::vector<double> visit_ratio;
-    std::vector<double> extra_ratio;
-    for (std::size_t i = 0; i < variants[v].runs.size(); ++i) {
-      const Run& run = variants[v].runs[i];
-      visit_ratio.push_back(run.priority_visit_ms / variants[0].runs[i].range_visit_ms);
-      extra_ratio.push_back((run.seconds - variants[0].runs[i].seconds) * 1e3 /
-                            static_cast<double>(std::max(1L, run.priority_visits)) /
-                            variants[0].runs[i].range_visit_ms);
-    }
-    std::printf(
-        "  %-28s a priority visit = %.2f x a channel; extra time per priority visit = "
-        "%.2f x a channel\n",
-        variants[v].name, Median(visit_ratio), Median(extra_ratio));
-  }
-  std::printf("  %-28s %.3f x the run without a list, %ld priority visits\n", variants[1].name,
-              Median([&] {
-                std::vector<double> r;
-                for (std::size_t i = 0; i < variants[1].runs.size(); ++i)
-                  r.push_back(variants[1].runs[i].seconds / variants[0].runs[i].seconds);
-                return r;
-              }()),
-              variants[1].runs.back().priority_visits);
+  std::printf(
+      "\nlooks: times the scan left its range for the priority list; p.visits: priority "
+      "frequencies tuned; per look: "
+      "p.visits / looks (the list's length when each look visits each once); vs channel: a "
+      "priority visit against a channel's visit in the same run; channels: the range's "
+      "visits (%d passes x %d)\n",
+      kPasses, kChannels);
   return 0;
 }
