@@ -110,7 +110,14 @@ FreqPage::FreqPage(Catalogue& catalogue, ReceiverSettings& settings, const MainS
   priority_action_->setToolTip(
       QStringLiteral("Проверять частоту во время сканирования через интервал приоритета"));
   menu.insertAction(menu.actions().value(0), priority_action_);
-  menu.insertSeparator(menu.actions().value(1));
+  watch_action_ = new QAction(QStringLiteral("Приоритет и блокировки…"), &menu);
+  watch_action_->setObjectName(QStringLiteral("Watch_Action"));
+  menu.insertAction(menu.actions().value(1), watch_action_);
+  menu.insertSeparator(menu.actions().value(2));
+  connect(watch_action_, &QAction::triggered, this, [this] {
+    if (watch_handler_)
+      watch_handler_();
+  });
   connect(priority_action_, &QAction::triggered, this, &FreqPage::TogglePriority);
   connect(&menu, &QMenu::aboutToShow, this, &FreqPage::ShowPriorityAction);
 

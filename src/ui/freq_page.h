@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 
 class Catalogue;
 class CatalogueExchangeMenu;
@@ -41,6 +42,10 @@ class FreqPage : public QWidget {
   // The current row's frequency in or out of the priority list.
   void TogglePriority();
   QAction* PriorityAction() const { return priority_action_; }
+  // Opens the window of the priority frequencies and the lockouts; the
+  // menu offers it also while a scan runs, when the scan page is disabled.
+  void SetWatchHandler(std::function<void()> handler) { watch_handler_ = std::move(handler); }
+  QAction* WatchAction() const { return watch_action_; }
 
   // "Сохранить при выходе из программы".
   bool SaveAtExit() const;
@@ -73,4 +78,6 @@ class FreqPage : public QWidget {
   CatalogueExchangeMenu* exchange_ = nullptr;
   PriorityList* priority_ = nullptr;
   QAction* priority_action_ = nullptr;
+  QAction* watch_action_ = nullptr;
+  std::function<void()> watch_handler_;
 };

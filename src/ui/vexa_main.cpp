@@ -172,6 +172,7 @@ void TForm1::BuildWindow() {
   freq_page_ = new FreqPage(*catalogue_, settings_, state_, *tuner_, *this, *images_, separator_);
   add_page(freq_page_, "Freq_TabSheet", "Частоты");
   freq_page_->SetPriority(priority_.get());
+  freq_page_->SetWatchHandler([this] { ShowWatchWindow(); });
   setup_page_ = new SetupPage(settings_, *setup_checks_, port_settings_, *this, separator_);
   add_page(setup_page_, "Setup_TabSheet", "Настройка");
   page_control_->setCurrentIndex(0);

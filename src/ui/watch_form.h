@@ -35,6 +35,8 @@ class TWatchForm : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // Esc closes the window, as it closes the activity log's.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void ShowLockoutState();

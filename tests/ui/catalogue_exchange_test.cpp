@@ -133,10 +133,11 @@ class CatalogueExchangeTest : public QObject {
       if (!action->isSeparator())
         texts.append(action->text());
     }
-    QCOMPARE(texts, (QStringList{"Добавить в приоритетные", "Импорт из файла CHIRP или gqrx…",
-                                 "Экспорт всех записей в CHIRP…", "Экспорт всех записей в gqrx…",
-                                 "Экспорт выделенных строк в CHIRP…",
-                                 "Экспорт выделенных строк в gqrx…"}));
+    QCOMPARE(texts,
+             (QStringList{"Добавить в приоритетные", "Приоритет и блокировки…",
+                          "Импорт из файла CHIRP или gqrx…", "Экспорт всех записей в CHIRP…",
+                          "Экспорт всех записей в gqrx…", "Экспорт выделенных строк в CHIRP…",
+                          "Экспорт выделенных строк в gqrx…"}));
     menu->close();
   }
 

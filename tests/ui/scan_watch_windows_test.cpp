@@ -402,6 +402,12 @@ class ScanWatchWindowsTest : public QObject {
           qobject_cast<QAbstractSpinBox*>(widget))
         QVERIFY2(!widget->accessibleName().isEmpty(), qPrintable(widget->objectName()));
     }
+    // Esc closes the window; the scan page's button brings it back.
+    QTest::keyClick(watch, Qt::Key_Escape);
+    QVERIFY(!watch->isVisible());
+    Child<QPushButton>(&form->ScanSheet(), "Watch_BitBtn")->click();
+    QCOMPARE(form->WatchWindow(), watch);
+    QVERIFY(watch->isVisible());
   }
 
   // The activity log's row menu locks the row's frequency out and lifts the
@@ -458,6 +464,10 @@ class ScanWatchWindowsTest : public QObject {
     QCOMPARE(action->text(), QStringLiteral("Убрать из приоритетных"));
     action->trigger();
     QVERIFY(form->Priority().Frequencies().empty());
+    // The window of both lists is a click away here too.
+    QCOMPARE(menu.actions().value(1), page.WatchAction());
+    page.WatchAction()->trigger();
+    QVERIFY(form->WatchWindow() != nullptr && form->WatchWindow()->isVisible());
   }
 
   // Nothing is clipped or covered: the scan page with its new button, the
