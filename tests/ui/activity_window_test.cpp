@@ -47,6 +47,7 @@
 #include <QToolButton>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -607,7 +608,8 @@ class ActivityWindowTest : public QObject {
           if (running.elapsed() > 75000 && Dialog(*form) == nullptr)
             form->ScanWindow()->RequestStop();
         },
-        120000);
+        // A minute of the clock, however many passes that takes.
+        120000, std::numeric_limits<int>::max());
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
     const std::vector<HitRecord> records = LoggedRecords(*form);
     QVERIFY(records.size() >= 10);
