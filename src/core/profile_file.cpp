@@ -1,19 +1,28 @@
 #include "core/profile_file.h"
 
+#include "core/file_read_error.h"
 #include "core/file_write_error.h"
 #include "core/number_text.h"
+#include "core/safe_file.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <optional>
 
 namespace {
+
+// Sections with more keys than this find them through an index.
+constexpr qint32 kSmallSection = 16;
+
+// A comment line that keeps a file in code page 1251 recognisable as such
+// (its Cyrillic letters are no valid UTF-8) when nothing else in it is.
+const QString kCp1251Mark = QStringLiteral("; кодировка: windows-1251");
 
 bool IsBlank(QChar c) {
   return c == QLatin1Char(' ') || c == QLatin1Char('\t');
 }
 
-QString TrimBlanks(const QString& s) {
+QStringView TrimBlanks(QStringView s) {
   qsizetype first = 0;
   qsizetype last = s.size();
   while (first < last && IsBlank(s.at(first)))
@@ -23,161 +32,297 @@ QString TrimBlanks(const QString& s) {
   return s.mid(first, last - first);
 }
 
-// The value as the Windows functions return it: blanks removed and then one
-// pair of matching enclosing quotes.
-QString CleanValue(const QString& raw) {
-  QString value = TrimBlanks(raw);
-  if (value.size() >= 2) {
-    const QChar first = value.front();
-    if ((first == QLatin1Char('"') || first == QLatin1Char('\'')) && value.back() == first) {
-      value = value.mid(1, value.size() - 2);
-    }
-  }
-  return value;
+bool SameName(QStringView a, QStringView b) {
+  return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// The value of a key line; a line without '=' is a key without a value.
-QString ValueOf(const QString& raw) {
-  const QString trimmed = TrimBlanks(raw);
+// A hash of the name as SameName compares it: over its case-folded letters.
+quint32 FoldHash(QStringView name) {
+  quint32 hash = 2166136261u;
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    char32_t c = name.at(i).unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
+      c = QChar::surrogateToUcs4(static_cast<char16_t>(c), name.at(i + 1).unicode());
+      ++i;
+    }
+    if (c < 0x80)
+      c = c >= 'A' && c <= 'Z' ? c + 32 : c;
+    else
+      c = QChar::toCaseFolded(c);
+    hash = (hash ^ static_cast<quint32>(c)) * 16777619u;
+  }
+  hash ^= hash >> 15;
+  hash *= 0x2c1b3c6du;
+  hash ^= hash >> 12;
+  return hash;
+}
+
+// The key of a line; empty for a line that is no key (blank, a comment, a
+// header, or nothing before its "="). A line without "=" is a key without a
+// value, as the Windows functions list it.
+QStringView KeyOf(QStringView line) {
+  const QStringView trimmed = TrimBlanks(line);
+  if (trimmed.isEmpty() || trimmed.front() == QLatin1Char(';') ||
+      trimmed.front() == QLatin1Char('[')) {
+    return {};
+  }
   const qsizetype eq = trimmed.indexOf(QLatin1Char('='));
-  return eq < 0 ? QString() : CleanValue(trimmed.mid(eq + 1));
+  return TrimBlanks(eq < 0 ? trimmed : trimmed.left(eq));
+}
+
+// The name of a header line; nothing for other lines (a header without its
+// bracket is an ordinary line).
+std::optional<QStringView> HeaderName(QStringView line) {
+  const QStringView trimmed = TrimBlanks(line);
+  if (!trimmed.startsWith(QLatin1Char('[')))
+    return std::nullopt;
+  const qsizetype close = trimmed.indexOf(QLatin1Char(']'));
+  if (close <= 0)
+    return std::nullopt;
+  return TrimBlanks(trimmed.mid(1, close - 1));
+}
+
+QStringView RawValueOf(QStringView line) {
+  const qsizetype eq = line.indexOf(QLatin1Char('='));
+  return eq < 0 ? QStringView() : line.mid(eq + 1);
+}
+
+// A value, key or name written to the file stays on its line.
+QString OneLine(QStringView text) {
+  QString line = text.toString();
+  line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+  return line;
+}
+
+QString ValueOf(QStringView line) {
+  return ProfileFile::CleanValue(RawValueOf(TrimBlanks(line)));
+}
+
+// Index operations; `name_of` gives the name of an id.
+template <typename IndexT, typename NameOf>
+qint32 IndexFind(const IndexT& index, QStringView name, const NameOf& name_of) {
+  if (index.cells.empty())
+    return -1;
+  const size_t mask = index.cells.size() - 1;
+  for (size_t at = FoldHash(name) & mask;; at = (at + 1) & mask) {
+    const qint32 id = index.cells[at];
+    if (id < 0)
+      return -1;
+    if (SameName(name_of(id), name))
+      return id;
+  }
+}
+
+template <typename IndexT, typename NameOf>
+void IndexPlace(IndexT& index, qint32 id, const NameOf& name_of) {
+  const size_t mask = index.cells.size() - 1;
+  size_t at = FoldHash(name_of(id)) & mask;
+  while (index.cells[at] >= 0)
+    at = (at + 1) & mask;
+  index.cells[at] = id;
+}
+
+// Adds `id` unless its name is there already: the first of equal names counts.
+template <typename IndexT, typename NameOf>
+void IndexInsert(IndexT& index, qint32 id, const NameOf& name_of) {
+  if (IndexFind(index, name_of(id), name_of) >= 0)
+    return;
+  if (static_cast<size_t>(index.count + 1) * 2 > index.cells.size()) {
+    std::vector<qint32> old = std::move(index.cells);
+    index.cells.assign(std::max<size_t>(16, old.size() * 2), -1);
+    for (const qint32 kept : old) {
+      if (kept >= 0)
+        IndexPlace(index, kept, name_of);
+    }
+  }
+  IndexPlace(index, id, name_of);
+  ++index.count;
 }
 
 }  // namespace
 
-ProfileFile::ProfileFile(QString path) : path_(std::move(path)) {}
+ProfileFile::ProfileFile(QString path, DiskIo& disk) : path_(std::move(path)), disk_(disk) {}
 
-QString ProfileFile::Fold(const QString& s) {
-  // Most names are ASCII without capitals (frequencies, for one): they fold
-  // to themselves, without a copy.
-  for (const QChar c : s) {
-    const char16_t u = c.unicode();
-    if (u >= 0x80 || (u >= u'A' && u <= u'Z'))
-      return s.toCaseFolded();
+QString ProfileFile::CleanValue(QStringView raw) {
+  QStringView value = TrimBlanks(raw);
+  if (value.size() >= 2) {
+    const QChar first = value.front();
+    if ((first == QLatin1Char('"') || first == QLatin1Char('\'')) && value.back() == first)
+      value = value.mid(1, value.size() - 2);
   }
-  return s;
+  return value.toString();
 }
 
 void ProfileFile::EnsureLoaded() {
-  if (batch_depth_ > 0 && loaded_)
+  // A file that could not be read keeps what this run made of it.
+  if (loaded_ && (batch_depth_ > 0 || dirty_ || !read_problem_.isEmpty()))
     return;
   const QFileInfo info(path_);
   const qint64 size = info.exists() ? info.size() : -1;
   const QDateTime time = info.exists() ? info.lastModified() : QDateTime();
-  if (loaded_ && !dirty_ && size == stamp_size_ && time == stamp_time_)
-    return;
-  if (loaded_ && dirty_)
+  if (loaded_ && size == stamp_size_ && time == stamp_time_)
     return;
 
-  QByteArray bytes;
-  QFile file(path_);
-  if (file.open(QIODevice::ReadOnly))
-    bytes = file.readAll();
-  const TextEncoding::Decoded decoded = TextEncoding::Decode(bytes);
-  encoding_ = bytes.isEmpty() ? TextEncoding::Kind::Utf8 : decoded.kind;
+  TextEncoding::Decoded decoded;
+  try {
+    const std::optional<QByteArray> bytes = SafeFile::Read(path_, disk_);
+    if (bytes && !bytes->isEmpty())
+      decoded = TextEncoding::Decode(*bytes);
+  } catch (const FileReadError& error) {
+    read_problem_ = error.Reason();
+    if (!loaded_)
+      Parse(QString());
+    loaded_ = true;
+    return;
+  }
+  encoding_ = decoded.kind;
   bom_ = decoded.bom;
   // Keep the line ends the file already uses; a new file gets CR LF.
   const bool lf_only =
       !decoded.text.contains(QLatin1String("\r\n")) && decoded.text.contains(QLatin1Char('\n'));
   eol_ = lf_only ? QStringLiteral("\n") : QStringLiteral("\r\n");
-  Parse(decoded.text);
+  Parse(std::move(decoded.text));
   loaded_ = true;
   stamp_size_ = size;
   stamp_time_ = time;
 }
 
-void ProfileFile::Parse(const QString& text) {
+void ProfileFile::Parse(QString text) {
+  text_ = std::move(text);
+  added_.clear();
+  lines_.clear();
   sections_.clear();
-  sections_.emplace_back();
-  if (!text.isEmpty()) {
-    QStringList raw_lines = text.split(QLatin1Char('\n'));
-    // A final line end adds no empty line.
-    if (!raw_lines.isEmpty() && raw_lines.back().isEmpty())
-      raw_lines.pop_back();
-    for (QString& raw : raw_lines) {
-      if (raw.endsWith(QLatin1Char('\r')))
-        raw.chop(1);
-      const QString trimmed = TrimBlanks(raw);
-      if (trimmed.startsWith(QLatin1Char('['))) {
-        const qsizetype close = trimmed.indexOf(QLatin1Char(']'));
-        if (close > 0) {
-          Section section;
-          section.header = raw;
-          section.name = TrimBlanks(trimmed.mid(1, close - 1));
-          sections_.push_back(std::move(section));
-          continue;
-        }
-        // A header without its bracket is kept as an ordinary line.
-        sections_.back().lines.push_back({raw, QString()});
-        continue;
-      }
-      Line line{raw, QString()};
-      if (!trimmed.isEmpty() && !trimmed.startsWith(QLatin1Char(';'))) {
-        const qsizetype eq = trimmed.indexOf(QLatin1Char('='));
-        // A line without '=' is a key without a value, as the Windows
-        // functions list it.
-        line.key = TrimBlanks(eq < 0 ? trimmed : trimmed.left(eq));
-      }
-      Section& section = sections_.back();
-      if (!line.key.isEmpty())
-        section.last_key_line = static_cast<int>(section.lines.size());
-      section.lines.push_back(std::move(line));
-    }
+  key_indexes_.clear();
+  const QStringView all(text_);
+
+  // Counted first, so that the tables take no more memory than they need.
+  qsizetype line_count = 0;
+  qsizetype header_count = 0;
+  for (qsizetype pos = 0; pos < all.size();) {
+    qsizetype end = all.indexOf(QLatin1Char('\n'), pos);
+    if (end < 0)
+      end = all.size();
+    ++line_count;
+    if (TrimBlanks(all.mid(pos, end - pos)).startsWith(QLatin1Char('[')))
+      ++header_count;
+    pos = end + 1;
   }
-  // The first of two equal keys counts: rebuild each index from the front.
-  for (Section& section : sections_) {
-    section.keys.clear();
-    section.keys.reserve(section.last_key_line + 1);
-    for (int i = static_cast<int>(section.lines.size()) - 1; i >= 0; --i) {
-      if (!section.lines[i].key.isEmpty())
-        section.keys.insert(Fold(section.lines[i].key), i);
+  lines_.reserve(static_cast<size_t>(line_count));
+  sections_.reserve(static_cast<size_t>(header_count) + 1);
+
+  sections_.emplace_back();
+  for (qsizetype pos = 0; pos < all.size();) {
+    qsizetype end = all.indexOf(QLatin1Char('\n'), pos);
+    if (end < 0)
+      end = all.size();
+    const auto id = static_cast<qint32>(lines_.size());
+    lines_.push_back({static_cast<qint32>(pos), -1});
+    if (HeaderName(LineText(id))) {
+      Section section;
+      section.header = id;
+      sections_.push_back(section);
+    } else {
+      AppendLine(static_cast<qint32>(sections_.size()) - 1, id);
     }
+    pos = end + 1;
   }
   RebuildSectionIndex();
 }
 
+QStringView ProfileFile::LineText(qint32 line) const {
+  const qint32 begin = lines_[line].begin;
+  const QString& text = begin >= 0 ? text_ : added_;
+  const qsizetype from = begin >= 0 ? begin : ~begin;
+  qsizetype end = text.indexOf(QLatin1Char('\n'), from);
+  if (end < 0)
+    end = text.size();
+  QStringView view = QStringView(text).mid(from, end - from);
+  if (view.endsWith(QLatin1Char('\r')))
+    view.chop(1);
+  return view;
+}
+
+QStringView ProfileFile::SectionName(qint32 section) const {
+  return HeaderName(LineText(sections_[section].header)).value_or(QStringView());
+}
+
+qint32 ProfileFile::FindSection(QStringView name) const {
+  return IndexFind(section_index_, TrimBlanks(name), [this](qint32 id) { return SectionName(id); });
+}
+
+qint32 ProfileFile::FindKey(qint32 section, QStringView key) {
+  const Section& s = sections_[section];
+  const auto key_of = [this](qint32 id) { return KeyOf(LineText(id)); };
+  if (s.keys > kSmallSection) {
+    Index& index = key_indexes_[section];
+    if (index.cells.empty()) {
+      for (qint32 line = s.first; line >= 0; line = lines_[line].next) {
+        if (!key_of(line).isEmpty())
+          IndexInsert(index, line, key_of);
+      }
+    }
+    return IndexFind(index, key, key_of);
+  }
+  for (qint32 line = s.first; line >= 0; line = lines_[line].next) {
+    if (SameName(key_of(line), key))
+      return line;
+  }
+  return -1;
+}
+
+qint32 ProfileFile::AddLine(const QString& text) {
+  const auto begin = ~static_cast<qint32>(added_.size());
+  added_ += text;
+  added_ += QLatin1Char('\n');
+  lines_.push_back({begin, -1});
+  return static_cast<qint32>(lines_.size()) - 1;
+}
+
+void ProfileFile::AppendLine(qint32 section, qint32 line) {
+  Section& s = sections_[section];
+  if (s.last >= 0)
+    lines_[s.last].next = line;
+  else
+    s.first = line;
+  s.last = line;
+  if (!KeyOf(LineText(line)).isEmpty()) {
+    ++s.keys;
+    s.last_key = line;
+  }
+}
+
 void ProfileFile::RebuildSectionIndex() {
-  last_section_name_.clear();
-  last_section_ = -1;
-  section_index_.clear();
-  for (int i = static_cast<int>(sections_.size()) - 1; i >= 1; --i) {
-    section_index_.insert(Fold(sections_[i].name), i);
+  qint32 live = 0;
+  for (qint32 i = 1; i < static_cast<qint32>(sections_.size()); ++i)
+    live += Live(i) ? 1 : 0;
+  size_t size = 16;
+  while (size < static_cast<size_t>(live) * 2)
+    size *= 2;
+  section_index_.cells.assign(size, -1);
+  section_index_.count = 0;
+  const auto name_of = [this](qint32 id) { return SectionName(id); };
+  for (qint32 i = 1; i < static_cast<qint32>(sections_.size()); ++i) {
+    if (Live(i))
+      IndexInsert(section_index_, i, name_of);
   }
-}
-
-ProfileFile::Section* ProfileFile::FindSection(const QString& name) {
-  if (last_section_ < 0 || name != last_section_name_) {
-    const auto it = section_index_.constFind(Fold(TrimBlanks(name)));
-    if (it == section_index_.constEnd())
-      return nullptr;
-    last_section_name_ = name;
-    last_section_ = *it;
-  }
-  return &sections_[static_cast<size_t>(last_section_)];
-}
-
-const ProfileFile::Line* ProfileFile::FindLine(const QString& section, const QString& key) {
-  EnsureLoaded();
-  const Section* s = FindSection(section);
-  if (s == nullptr)
-    return nullptr;
-  const auto it = s->keys.constFind(Fold(TrimBlanks(key)));
-  return it == s->keys.constEnd() ? nullptr : &s->lines[*it];
 }
 
 QString ProfileFile::ReadString(const QString& section, const QString& key,
                                 const QString& fallback) {
-  const Line* line = FindLine(section, key);
-  return line == nullptr ? fallback : ValueOf(line->raw);
+  EnsureLoaded();
+  const qint32 s = FindSection(section);
+  const qint32 line = s < 0 ? -1 : FindKey(s, TrimBlanks(key));
+  return line < 0 ? fallback : ValueOf(LineText(line));
 }
 
 std::int32_t ProfileFile::ReadInteger(const QString& section, const QString& key,
                                       std::int32_t fallback) {
-  const Line* line = FindLine(section, key);
+  EnsureLoaded();
+  const qint32 s = FindSection(section);
+  const qint32 line = s < 0 ? -1 : FindKey(s, TrimBlanks(key));
   std::int32_t value = 0;
-  if (line == nullptr || !number_text::TryParseWholeNumber(ValueOf(line->raw), &value)) {
+  if (line < 0 || !number_text::TryParseWholeNumber(ValueOf(LineText(line)), &value))
     return fallback;
-  }
   return value;
 }
 
@@ -185,26 +330,25 @@ bool ProfileFile::ReadBool(const QString& section, const QString& key, bool fall
   return ReadInteger(section, key, fallback ? 1 : 0) != 0;
 }
 
-QList<std::pair<QString, QString>> ProfileFile::ReadSectionEntries(const QString& section) {
+QList<std::pair<QString, QString>> ProfileFile::ReadSectionEntries(const QString& section,
+                                                                   bool raw) {
   EnsureLoaded();
   QList<std::pair<QString, QString>> entries;
-  const Section* s = FindSection(section);
-  if (s == nullptr)
+  const qint32 first = FindSection(section);
+  if (first < 0)
     return entries;
-  entries.reserve(static_cast<qsizetype>(s->lines.size()));
-  for (const Line& line : s->lines) {
-    if (!line.key.isEmpty())
-      entries.append({line.key, QString()});
-  }
-  // A repeated key reads the value of its first line, as ReadString does;
-  // with no key repeated, every line reads its own.
-  const bool repeated = s->keys.size() != entries.size();
-  qsizetype at = 0;
-  for (const Line& line : s->lines) {
-    if (line.key.isEmpty())
+  const QStringView wanted = TrimBlanks(section);
+  for (qint32 i = first; i < static_cast<qint32>(sections_.size()); ++i) {
+    if (!Live(i) || !SameName(SectionName(i), wanted))
       continue;
-    entries[at++].second = ValueOf(
-        repeated ? s->lines[static_cast<size_t>(s->keys.value(Fold(line.key)))].raw : line.raw);
+    entries.reserve(entries.size() + sections_[i].keys);
+    for (qint32 line = sections_[i].first; line >= 0; line = lines_[line].next) {
+      const QStringView text = LineText(line);
+      const QStringView key = KeyOf(text);
+      if (key.isEmpty())
+        continue;
+      entries.append({key.toString(), raw ? RawValueOf(text).toString() : ValueOf(text)});
+    }
   }
   return entries;
 }
@@ -212,52 +356,76 @@ QList<std::pair<QString, QString>> ProfileFile::ReadSectionEntries(const QString
 QStringList ProfileFile::ReadSection(const QString& section) {
   EnsureLoaded();
   QStringList keys;
-  const Section* s = FindSection(section);
-  if (s == nullptr)
+  const qint32 s = FindSection(section);
+  if (s < 0)
     return keys;
-  keys.reserve(static_cast<qsizetype>(s->keys.size()));
-  for (const Line& line : s->lines) {
-    if (!line.key.isEmpty())
-      keys.append(line.key);
+  keys.reserve(sections_[s].keys);
+  for (qint32 line = sections_[s].first; line >= 0; line = lines_[line].next) {
+    const QStringView key = KeyOf(LineText(line));
+    if (!key.isEmpty())
+      keys.append(key.toString());
   }
   return keys;
 }
 
 bool ProfileFile::KeyExists(const QString& section, const QString& key) {
-  return FindLine(section, key) != nullptr;
+  EnsureLoaded();
+  const qint32 s = FindSection(section);
+  return s >= 0 && FindKey(s, TrimBlanks(key)) >= 0;
 }
 
-void ProfileFile::WriteString(const QString& section, const QString& key, const QString& value) {
+void ProfileFile::WriteString(const QString& section, const QString& key,
+                              const QString& raw_value) {
   EnsureLoaded();
-  const QString clean_key = TrimBlanks(key);
-  Section* s = FindSection(section);
-  if (s == nullptr) {
+  const QString one_line_key = OneLine(key);
+  const QStringView clean_key = TrimBlanks(one_line_key);
+  const QString value = OneLine(raw_value);
+  qint32 s = FindSection(section);
+  if (s < 0) {
     // A blank line between the last line of the file and the new header.
-    Section& last = sections_.back();
-    const bool file_empty = sections_.size() == 1 && last.lines.empty();
-    const bool ends_blank = !last.lines.empty() && TrimBlanks(last.lines.back().raw).isEmpty();
+    qint32 last = static_cast<qint32>(sections_.size()) - 1;
+    while (last > 0 && !Live(last))
+      --last;
+    const Section& tail = sections_[last];
+    const bool file_empty = last == 0 && tail.first < 0;
+    const bool ends_blank = tail.last >= 0 && TrimBlanks(LineText(tail.last)).isEmpty();
     if (!file_empty && !ends_blank)
-      last.lines.push_back({QString(), QString()});
+      AppendLine(last, AddLine(QString()));
     Section fresh;
-    fresh.name = TrimBlanks(section);
-    fresh.header = QLatin1Char('[') + fresh.name + QLatin1Char(']');
-    sections_.push_back(std::move(fresh));
-    RebuildSectionIndex();
-    s = &sections_.back();
+    fresh.header =
+        AddLine(QLatin1Char('[') + TrimBlanks(OneLine(section)).toString() + QLatin1Char(']'));
+    sections_.push_back(fresh);
+    s = static_cast<qint32>(sections_.size()) - 1;
+    IndexInsert(section_index_, s, [this](qint32 id) { return SectionName(id); });
   }
-  // One look into the index: a new key gets its place there at once.
-  const qsizetype known = s->keys.size();
-  int& index = s->keys[Fold(clean_key)];
-  if (s->keys.size() == known) {
-    Line& line = s->lines[static_cast<size_t>(index)];
-    line.raw = line.key + QLatin1Char('=') + value;
+  const qint32 found = FindKey(s, clean_key);
+  if (found >= 0) {
+    // In place; the key keeps its spelling.
+    const QString text = KeyOf(LineText(found)).toString() + QLatin1Char('=') + value;
+    lines_[found].begin = ~static_cast<qint32>(added_.size());
+    added_ += text;
+    added_ += QLatin1Char('\n');
   } else {
     // After the last key of the section, before any blank lines that end it;
     // no key line moves.
-    const int at = s->last_key_line + 1;
-    s->lines.insert(s->lines.begin() + at, {clean_key + QLatin1Char('=') + value, clean_key});
-    index = at;
-    s->last_key_line = at;
+    const qint32 line = AddLine(clean_key.toString() + QLatin1Char('=') + value);
+    Section& target = sections_[s];
+    if (target.last_key >= 0) {
+      lines_[line].next = lines_[target.last_key].next;
+      lines_[target.last_key].next = line;
+      if (target.last == target.last_key)
+        target.last = line;
+    } else {
+      lines_[line].next = target.first;
+      target.first = line;
+      if (target.last < 0)
+        target.last = line;
+    }
+    target.last_key = line;
+    ++target.keys;
+    const auto index = key_indexes_.find(s);
+    if (index != key_indexes_.end() && !index->second.cells.empty())
+      IndexInsert(index->second, line, [this](qint32 id) { return KeyOf(LineText(id)); });
   }
   dirty_ = true;
   if (batch_depth_ == 0)
@@ -270,16 +438,19 @@ void ProfileFile::WriteInteger(const QString& section, const QString& key, std::
 
 void ProfileFile::EraseSection(const QString& section) {
   EnsureLoaded();
-  const QString folded = Fold(TrimBlanks(section));
-  bool erased = false;
-  for (size_t i = sections_.size(); i-- > 1;) {
-    if (Fold(sections_[i].name) == folded) {
-      sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(i));
-      erased = true;
+  const qint32 first = FindSection(section);
+  if (first < 0)
+    return;
+  const QStringView wanted = TrimBlanks(section);
+  for (qint32 i = first; i < static_cast<qint32>(sections_.size()); ++i) {
+    if (Live(i) && SameName(SectionName(i), wanted)) {
+      Section erased;
+      erased.header = sections_[i].header;
+      erased.keys = -1;
+      sections_[i] = erased;
+      key_indexes_.erase(i);
     }
   }
-  if (!erased)
-    return;
   RebuildSectionIndex();
   dirty_ = true;
   if (batch_depth_ == 0)
@@ -288,32 +459,12 @@ void ProfileFile::EraseSection(const QString& section) {
 
 void ProfileFile::WriteSection(const QString& section,
                                const QList<std::pair<QString, QString>>& entries) {
-  ++batch_depth_;
+  BeginUpdate();
   try {
     EraseSection(section);
-    if (!entries.isEmpty()) {
-      // The first entry makes the section as WriteString makes a new one.
-      WriteString(section, entries.front().first, entries.front().second);
-      Section& s = *FindSection(section);
-      s.lines.reserve(static_cast<size_t>(entries.size()));
-      s.keys.reserve(entries.size());
-      for (qsizetype i = 1; i < entries.size(); ++i) {
-        const QString key = TrimBlanks(entries[i].first);
-        const qsizetype known = s.keys.size();
-        int& index = s.keys[Fold(key)];
-        if (s.keys.size() == known)
-          continue;
-        index = static_cast<int>(s.lines.size());
-        const QString& value = entries[i].second;
-        QString raw;
-        raw.reserve(key.size() + 1 + value.size());
-        raw += key;
-        raw += QLatin1Char('=');
-        raw += value;
-        s.lines.push_back({std::move(raw), key});
-        s.last_key_line = index;
-      }
-      dirty_ = true;
+    for (const auto& [key, value] : entries) {
+      if (!KeyExists(section, key))
+        WriteString(section, key, value);
     }
   } catch (...) {
     --batch_depth_;
@@ -345,28 +496,60 @@ TextEncoding::Kind ProfileFile::Encoding() {
   return encoding_;
 }
 
+QString ProfileFile::ReadProblem() {
+  EnsureLoaded();
+  return read_problem_;
+}
+
 void ProfileFile::Store() {
+  if (!read_problem_.isEmpty()) {
+    throw FileWriteError(path_, QStringLiteral("его не удалось прочитать при запуске программы "
+                                               "(%1), а файл, содержимое которого ей неизвестно, "
+                                               "программа не заменяет")
+                                    .arg(read_problem_));
+  }
+  // Untouched lines as they stand, line ends included; new and changed lines
+  // with the file's line end.
   QString text;
-  qsizetype length = 0;
-  for (const Section& s : sections_) {
-    length += s.header.size() + eol_.size();
-    for (const Line& line : s.lines)
-      length += line.raw.size() + eol_.size();
-  }
-  text.reserve(length);
-  for (size_t i = 0; i < sections_.size(); ++i) {
-    const Section& s = sections_[i];
-    if (i > 0) {
-      text += s.header;
+  text.reserve(text_.size() + added_.size() + 2 * eol_.size());
+  bool open_line = false;  // the last line put out has no line end yet
+  const auto put = [&](qint32 id) {
+    if (open_line) {
       text += eol_;
+      open_line = false;
     }
-    for (const Line& line : s.lines) {
-      text += line.raw;
+    const qint32 begin = lines_[id].begin;
+    if (begin < 0) {
+      text += LineText(id);
       text += eol_;
+      return;
     }
+    const qsizetype end = text_.indexOf(QLatin1Char('\n'), begin);
+    open_line = end < 0;
+    text += QStringView(text_).mid(begin, open_line ? -1 : end + 1 - begin);
+  };
+  for (qint32 i = 0; i < static_cast<qint32>(sections_.size()); ++i) {
+    if (!Live(i))
+      continue;
+    if (i > 0)
+      put(sections_[i].header);
+    for (qint32 line = sections_[i].first; line >= 0; line = lines_[line].next)
+      put(line);
   }
+
   TextEncoding::Kind kind = encoding_;
-  const QByteArray bytes = TextEncoding::Encode(text, &kind, bom_);
+  QByteArray bytes = TextEncoding::Encode(text, &kind, bom_);
+  // Code page 1251 text that happens to be valid UTF-8 would be read as UTF-8
+  // next time, and the values the user never touched would change.
+  if (kind == TextEncoding::Kind::Cp1251) {
+    const QByteArray body = bom_ ? bytes.mid(3) : bytes;
+    const bool high = std::any_of(body.begin(), body.end(),
+                                  [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (high && TextEncoding::IsValidUtf8(body)) {
+      text.prepend(kCp1251Mark + eol_);
+      bytes = TextEncoding::Encode(text, &kind, bom_);
+    }
+  }
 
   // A read-only file is refused as Windows refuses it, also to root, and
   // whatever the directory allows.
@@ -374,21 +557,14 @@ void ProfileFile::Store() {
   // (The "user" bits follow access(), which lets root write anything.)
   constexpr QFile::Permissions kAnyWrite =
       QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-  if (info.exists() && (!info.isWritable() || !(info.permissions() & kAnyWrite))) {
+  if (info.exists() && (!info.isWritable() || !(info.permissions() & kAnyWrite)))
     throw FileWriteError(path_, QStringLiteral("файл доступен только для чтения"));
-  }
-  QSaveFile file(path_);
-  if (!file.open(QIODevice::WriteOnly))
-    throw FileWriteError(path_, file.errorString());
-  if (file.write(bytes) != bytes.size()) {
-    const QString reason = file.errorString();
-    file.cancelWriting();
-    throw FileWriteError(path_, reason);
-  }
-  if (!file.commit())
-    throw FileWriteError(path_, file.errorString());
+  SafeFile::Write(path_, bytes, disk_);
+
   encoding_ = kind;
   dirty_ = false;
+  // What is in memory now is what a fresh read of the file would give.
+  Parse(std::move(text));
   const QFileInfo written(path_);
   stamp_size_ = written.size();
   stamp_time_ = written.lastModified();

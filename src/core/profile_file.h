@@ -1,13 +1,15 @@
 #pragma once
 
+#include "core/disk_io.h"
 #include "core/text_encoding.h"
 
 #include <QDateTime>
-#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -16,17 +18,24 @@
 // sections and keys matched without regard to case, values stripped of blanks
 // and one pair of enclosing quotes, the first of two equal sections or keys
 // counting, a new key added at the end of its section and a new section at
-// the end of the file. Lines the program does not understand are kept as they
-// are. Unlike the Windows functions there is no limit on value or key-list
-// length.
+// the end of the file. Lines the program does not touch are written back byte
+// for byte, line ends included, in the file's own encoding (UTF-8, code page
+// 1251 or UTF-16, with the byte-order mark it had). Unlike the Windows
+// functions there is no limit on value or key-list length. The memory a file
+// takes stays within a small multiple of its size.
 //
 // Every write reaches the disk before it returns (the file is replaced
 // atomically), unless it happens between BeginUpdate and EndUpdate, which
 // write the file once. A write the file system refuses throws FileWriteError
 // and leaves the old file whole.
+//
+// A file that stands there but cannot be read (no read permission, a folder,
+// a link to a missing file, an input/output error) reads as empty and is
+// never written over: ReadProblem says why it could not be read, changes stay
+// in memory, and every write that would store them throws FileWriteError.
 class ProfileFile {
  public:
-  explicit ProfileFile(QString path);
+  explicit ProfileFile(QString path, DiskIo& disk = DiskIo::System());
 
   const QString& Path() const { return path_; }
 
@@ -35,18 +44,23 @@ class ProfileFile {
   bool ReadBool(const QString& section, const QString& key, bool fallback);
   // The key names of a section in file order; empty when there is no section.
   QStringList ReadSection(const QString& section);
-  // Every key of a section in file order with the value ReadString gives for
-  // it: the whole section in one pass.
-  QList<std::pair<QString, QString>> ReadSectionEntries(const QString& section);
+  // Every key line of every section of that name, in file order, each with
+  // its own value: as ReadString reads it, or with `raw` the text after "="
+  // exactly as it stands. Lists kept in a section read whole this way even
+  // where the file repeats the section or a key, so that rewriting the
+  // section loses nothing.
+  QList<std::pair<QString, QString>> ReadSectionEntries(const QString& section, bool raw = false);
   bool KeyExists(const QString& section, const QString& key);
 
+  // Line breaks in the key or the value become blanks: a value is one line.
   void WriteString(const QString& section, const QString& key, const QString& value);
   void WriteInteger(const QString& section, const QString& key, std::int32_t value);
+  // Removes every section of that name with its lines.
   void EraseSection(const QString& section);
   // Replaces the section whole, as EraseSection and then WriteString for each
-  // entry in order would, but in one pass: the section goes to the end of
-  // the file, a key that comes again (in any case) keeps its first value, and
-  // no entries leave no section.
+  // entry in order would, in one write of the file: the section goes to the
+  // end of the file, a key that comes again (in any case) keeps its first
+  // value, and no entries leave no section.
   void WriteSection(const QString& section, const QList<std::pair<QString, QString>>& entries);
 
   // Batches writes: the file is written once by the outermost EndUpdate, which
@@ -59,41 +73,63 @@ class ProfileFile {
 
   // The encoding the file will be written in.
   TextEncoding::Kind Encoding();
+  // Why the file could not be read; empty when it was read or does not exist.
+  QString ReadProblem();
+
+  // A value as the Windows functions return it: blanks removed, then one pair
+  // of matching enclosing quotes.
+  static QString CleanValue(QStringView raw);
 
  private:
+  // A line: where its text starts (in text_, or in added_ at ~begin when
+  // negative) and the next line of its section (-1 at the end).
   struct Line {
-    QString raw;
-    QString key;  // empty for lines that are not keys
+    qint32 begin = 0;
+    qint32 next = -1;
   };
   struct Section {
-    QString header;  // the raw header line; empty for the lines before the first section
-    QString name;
-    std::vector<Line> lines;
-    QHash<QString, int> keys;  // case-folded key -> first line with it
-    int last_key_line = -1;
+    qint32 header = -1;  // its header line; -1 for the lines before any header
+    qint32 first = -1;   // its first and last line after the header
+    qint32 last = -1;
+    qint32 last_key = -1;  // its last key line
+    qint32 keys = 0;       // its key lines; -1 once erased
+  };
+  // Ids (of sections, or of the key lines of one section) by their name in
+  // any letter case, the first of equal names counting: open addressing, a
+  // few bytes an id.
+  struct Index {
+    std::vector<qint32> cells;  // -1: empty
+    qint32 count = 0;
   };
 
   void EnsureLoaded();
-  void Parse(const QString& text);
+  void Parse(QString text);
+  QStringView LineText(qint32 line) const;
+  QStringView SectionName(qint32 section) const;
+  bool Live(qint32 section) const { return sections_[section].keys >= 0; }
+  qint32 FindSection(QStringView name) const;
+  qint32 FindKey(qint32 section, QStringView key);
+  qint32 AddLine(const QString& text);
+  void AppendLine(qint32 section, qint32 line);
   void RebuildSectionIndex();
-  Section* FindSection(const QString& name);
-  const Line* FindLine(const QString& section, const QString& key);
   void Store();
-  static QString Fold(const QString& s);
 
   QString path_;
+  DiskIo& disk_;
   bool loaded_ = false;
   bool dirty_ = false;
   int batch_depth_ = 0;
   qint64 stamp_size_ = -1;
   QDateTime stamp_time_;
+  QString read_problem_;
   TextEncoding::Kind encoding_ = TextEncoding::Kind::Utf8;
   bool bom_ = false;
   QString eol_ = QStringLiteral("\r\n");
-  std::vector<Section> sections_;  // sections_[0] holds the lines before any header
-  QHash<QString, int> section_index_;
-  // The section asked for last, as asked (a catalogue asks for one section a
-  // hundred thousand times in a row); -1 when none.
-  QString last_section_name_;
-  int last_section_ = -1;
+
+  QString text_;   // the file as read
+  QString added_;  // lines made since, each followed by '\n'
+  std::vector<Line> lines_;
+  std::vector<Section> sections_;  // in file order; [0] holds the lines before any header
+  Index section_index_;
+  std::unordered_map<qint32, Index> key_indexes_;  // of sections with many keys
 };

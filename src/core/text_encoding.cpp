@@ -25,15 +25,59 @@ constexpr std::array<char16_t, 128> kCp1251High = {
 
 }  // namespace
 
-bool TextEncoding::IsValidUtf8(const QByteArray& bytes) {
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString text = decoder.decode(bytes);
+namespace {
+
+const QByteArray kUtf8Mark("\xEF\xBB\xBF");
+const QByteArray kUtf16LeMark("\xFF\xFE");
+const QByteArray kUtf16BeMark("\xFE\xFF");
+
+// Every 16-bit unit as it stands, unpaired surrogates included, so that every
+// byte pair comes back.
+QString DecodeUtf16(QByteArrayView body, bool big_endian) {
+  QString text(body.size() / 2, Qt::Uninitialized);
+  QChar* out = text.data();
+  const auto* in = reinterpret_cast<const unsigned char*>(body.data());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const unsigned first = in[2 * i];
+    const unsigned second = in[2 * i + 1];
+    out[i] =
+        QChar(static_cast<char16_t>(big_endian ? (first << 8) | second : (second << 8) | first));
+  }
+  return text;
+}
+
+QByteArray EncodeUtf16(const QString& text, bool big_endian) {
+  QByteArray bytes = big_endian ? kUtf16BeMark : kUtf16LeMark;
+  const qsizetype mark = bytes.size();
+  bytes.resize(mark + 2 * text.size());
+  char* out = bytes.data() + mark;
+  for (const QChar c : text) {
+    const auto high = static_cast<char>(c.unicode() >> 8);
+    const auto low = static_cast<char>(c.unicode() & 0xFF);
+    *out++ = big_endian ? high : low;
+    *out++ = big_endian ? low : high;
+  }
+  return bytes;
+}
+
+// The text of valid UTF-8, a byte-order mark inside it kept as a character;
+// nothing when the bytes are not valid UTF-8.
+bool DecodeUtf8(QByteArrayView bytes, QString* text) {
+  QStringDecoder decoder(QStringDecoder::Utf8,
+                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+  *text = decoder.decode(bytes);
   return !decoder.hasError();
 }
 
-QString TextEncoding::DecodeCp1251(const QByteArray& bytes) {
+}  // namespace
+
+bool TextEncoding::IsValidUtf8(const QByteArray& bytes) {
   QString text;
-  text.resize(bytes.size());
+  return DecodeUtf8(bytes, &text);
+}
+
+QString TextEncoding::DecodeCp1251(QByteArrayView bytes) {
+  QString text(bytes.size(), Qt::Uninitialized);
   QChar* out = text.data();
   for (qsizetype i = 0; i < bytes.size(); ++i) {
     const auto b = static_cast<unsigned char>(bytes.at(i));
@@ -67,28 +111,42 @@ bool TextEncoding::EncodeCp1251(const QString& text, QByteArray* out) {
 
 TextEncoding::Decoded TextEncoding::Decode(const QByteArray& bytes) {
   Decoded result;
-  const bool bom = bytes.startsWith("\xEF\xBB\xBF");
-  const QByteArray body = bom ? bytes.mid(3) : bytes;
-  if (IsValidUtf8(body)) {
+  // A UTF-16 file has its mark and whole 16-bit units.
+  const bool le = bytes.startsWith(kUtf16LeMark);
+  if ((le || bytes.startsWith(kUtf16BeMark)) && bytes.size() % 2 == 0) {
+    result.kind = le ? Kind::Utf16Le : Kind::Utf16Be;
+    result.bom = true;
+    result.text = DecodeUtf16(QByteArrayView(bytes).sliced(2), !le);
+    return result;
+  }
+  result.bom = bytes.startsWith(kUtf8Mark);
+  const QByteArrayView body = QByteArrayView(bytes).sliced(result.bom ? kUtf8Mark.size() : 0);
+  if (DecodeUtf8(body, &result.text)) {
     result.kind = Kind::Utf8;
-    result.bom = bom;
-    result.text = QString::fromUtf8(body);
   } else {
     result.kind = Kind::Cp1251;
-    result.text = DecodeCp1251(bytes);
+    result.text = DecodeCp1251(body);
   }
   return result;
 }
 
 QByteArray TextEncoding::Encode(const QString& text, Kind* kind, bool bom) {
-  if (*kind == Kind::Cp1251) {
-    QByteArray out;
-    if (EncodeCp1251(text, &out))
-      return out;
-    *kind = Kind::Utf8;
+  switch (*kind) {
+    case Kind::Utf16Le:
+    case Kind::Utf16Be:
+      return EncodeUtf16(text, *kind == Kind::Utf16Be);
+    case Kind::Cp1251: {
+      QByteArray out;
+      if (EncodeCp1251(text, &out))
+        return bom ? kUtf8Mark + out : out;
+      *kind = Kind::Utf8;
+      break;
+    }
+    case Kind::Utf8:
+      break;
   }
   QByteArray out = text.toUtf8();
   if (bom)
-    out.prepend("\xEF\xBB\xBF");
+    out.prepend(kUtf8Mark);
   return out;
 }

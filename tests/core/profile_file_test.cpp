@@ -1,6 +1,7 @@
 #include "core/profile_file.h"
 #include "core/file_write_error.h"
 #include "core/text_encoding.h"
+#include "support/faulty_disk.h"
 #include "support/file_bytes.h"
 #include "support/test_registry.h"
 
@@ -9,7 +10,36 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <malloc.h>
 #include <unistd.h>
+
+namespace {
+
+QByteArray Utf16(const QString& text, bool big_endian) {
+  QByteArray bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const QChar c : text) {
+    const char high = static_cast<char>(c.unicode() >> 8);
+    const char low = static_cast<char>(c.unicode() & 0xFF);
+    bytes.append(big_endian ? high : low).append(big_endian ? low : high);
+  }
+  return bytes;
+}
+
+QByteArray Cp1251(const QString& text) {
+  QByteArray bytes;
+  TextEncoding::EncodeCp1251(text, &bytes);
+  return bytes;
+}
+
+// The bytes the heap holds for the program now.
+qint64 HeapInUse() {
+  const struct mallinfo2 info = ::mallinfo2();
+  return static_cast<qint64>(info.uordblks + info.hblkhd);
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(FaultyDisk::Fault)
 
 class ProfileFileTest : public QObject {
   Q_OBJECT
@@ -57,12 +87,14 @@ class ProfileFileTest : public QObject {
              QStringList({"IF1", "Quoted", "Single", "Mismatch", "Hex", "Dollar", "Garbage",
                           "Empty", "Flag", "IF1"}));
     QVERIFY(file.ReadSection("Nowhere").isEmpty());
-    // Read whole, a repeated key reads its first value too.
+    // Read whole, every line of every section of the name reads, each with
+    // its own value, so that a list rewritten from it loses nothing.
     const auto entries = file.ReadSectionEntries("receiver");
-    QCOMPARE(entries.size(), 10);
+    QCOMPARE(entries.size(), 11);
     QCOMPARE(entries[7], std::make_pair(QStringLiteral("Empty"), QString()));
     QCOMPARE(entries.front(), std::make_pair(QStringLiteral("IF1"), QStringLiteral("38000")));
-    QCOMPARE(entries.back(), std::make_pair(QStringLiteral("IF1"), QStringLiteral("38000")));
+    QCOMPARE(entries[9], std::make_pair(QStringLiteral("IF1"), QStringLiteral("99999")));
+    QCOMPARE(entries.back(), std::make_pair(QStringLiteral("Second"), QStringLiteral("1")));
     QVERIFY(file.ReadBool("Receiver", "Hex", false));
     QVERIFY(file.ReadBool("Receiver", "Missing", true));
   }
@@ -203,6 +235,86 @@ class ProfileFileTest : public QObject {
     QCOMPARE(file.ReadString("A", "k", QString()), QStringLiteral("1"));
   }
 
+  // A file that stands there but cannot be read reads as empty and says why;
+  // what the program writes stays in memory, and the file is never written
+  // over.
+  void UnreadableFileIsNeverWritten_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<FaultyDisk::Fault>("fault");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("reason");
+    using F = FaultyDisk::Fault;
+    QTest::newRow("no read permission")
+        << "file" << F::kOpenForReading << EACCES << "нет прав на чтение";
+    QTest::newRow("input/output error") << "file" << F::kRead << EIO << "ошибка ввода-вывода";
+    QTest::newRow("folder") << "folder" << F::kNone << 0 << "это папка, а не файл";
+    QTest::newRow("link into a missing folder")
+        << "link" << F::kNone << 0 << "ссылка указывает на несуществующий файл";
+  }
+  void UnreadableFileIsNeverWritten() {
+    QFETCH(QString, kind);
+    QFETCH(FaultyDisk::Fault, fault);
+    QFETCH(int, error);
+    QFETCH(QString, reason);
+    const QString path = dir_.filePath(QStringLiteral("unreadable-%1.ini").arg(kind));
+    const QByteArray before = "[RX]\r\nFrequency=145500000\r\n";
+    if (kind == QLatin1String("file"))
+      Write(QFileInfo(path).fileName(), before);
+    else if (kind == QLatin1String("folder"))
+      QVERIFY(QDir().mkpath(path));
+    else
+      QVERIFY(QFile::link(dir_.filePath(QStringLiteral("gone/x.ini")), path));
+    FaultyDisk disk(fault, error);
+    ProfileFile file(path, disk);
+    QCOMPARE(file.ReadInteger("RX", "Frequency", 7), 7);
+    QVERIFY2(file.ReadProblem().contains(reason), qPrintable(file.ReadProblem()));
+    file.BeginUpdate();
+    file.WriteInteger("RX", "Frequency", 1);
+    QCOMPARE(file.ReadInteger("RX", "Frequency", 7), 1);
+    try {
+      file.EndUpdate();
+      QFAIL("a file that could not be read was written over");
+    } catch (const FileWriteError& failure) {
+      QVERIFY2(failure.Reason().contains(reason), qPrintable(failure.Reason()));
+    }
+    QVERIFY_THROWS_EXCEPTION(FileWriteError, file.WriteInteger("RX", "Frequency", 2));
+    QCOMPARE(QFileInfo(path).isDir(), kind == QLatin1String("folder"));
+    QCOMPARE(QFileInfo(path).isSymLink(), kind == QLatin1String("link"));
+    if (kind == QLatin1String("file"))
+      QCOMPARE(Read(path), before);
+  }
+
+  // A full disk, or a disk that fails to keep the bytes, leaves the file as
+  // it was; the changes can be dropped and the file read again.
+  void FailedWriteLeavesTheFile_data() {
+    QTest::addColumn<FaultyDisk::Fault>("fault");
+    QTest::addColumn<int>("room");
+    QTest::newRow("full at once") << FaultyDisk::Fault::kWrite << 0;
+    QTest::newRow("full half way") << FaultyDisk::Fault::kWrite << 20;
+    QTest::newRow("sync fails") << FaultyDisk::Fault::kSync << 0;
+    QTest::newRow("close fails") << FaultyDisk::Fault::kClose << 0;
+  }
+  void FailedWriteLeavesTheFile() {
+    QFETCH(FaultyDisk::Fault, fault);
+    QFETCH(int, room);
+    const QByteArray before = "[RX]\r\nFrequency=145500000\r\nStep=12,5\r\n";
+    const QString path = Write("full.ini", before);
+    FaultyDisk disk(fault, ENOSPC, room);
+    ProfileFile file(path, disk);
+    file.BeginUpdate();
+    file.WriteInteger("RX", "Frequency", 7100000);
+    file.WriteString("New", "key", QStringLiteral("value"));
+    QVERIFY_THROWS_EXCEPTION(FileWriteError, file.EndUpdate());
+    QCOMPARE(Read(path), before);
+    QVERIFY_THROWS_EXCEPTION(FileWriteError, file.WriteInteger("RX", "Frequency", 1));
+    QCOMPARE(Read(path), before);
+    file.DiscardChanges();
+    QCOMPARE(file.ReadInteger("RX", "Frequency", 0), 145500000);
+    disk.fault = FaultyDisk::Fault::kNone;
+    file.WriteInteger("RX", "Frequency", 1);
+    QCOMPARE(Read(path), QByteArray("[RX]\r\nFrequency=1\r\nStep=12,5\r\n"));
+  }
+
   void MissingDirectoryIsRefused() {
     ProfileFile file(dir_.filePath("no/such/dir/x.ini"));
     QVERIFY_THROWS_EXCEPTION(FileWriteError, file.WriteString("A", "k", "1"));
@@ -265,6 +377,91 @@ class ProfileFileTest : public QObject {
       file->WriteString("Channels", "after", "1");
     }
     QCOMPARE(Read(whole.Path()), Read(one_by_one.Path()));
+  }
+
+  // Files in the encodings the Windows profile functions read and write: each
+  // read with its text and written back in its own encoding, the bytes the
+  // program does not touch unchanged.
+  void Encodings_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    const QString text =
+        QStringLiteral("[RX]\r\nFrequency=145500000\r\n\r\n[Mine]\r\nk=ретранслятор\r\n");
+    QString changed = text;
+    changed.replace(QStringLiteral("145500000"), QStringLiteral("7100000"));
+    QTest::newRow("UTF-16, little end first") << Utf16(text, false) << Utf16(changed, false);
+    QTest::newRow("UTF-16, big end first") << Utf16(text, true) << Utf16(changed, true);
+    QTest::newRow("UTF-8 mark before code page 1251")
+        << "\xEF\xBB\xBF" + Cp1251(text) << "\xEF\xBB\xBF" + Cp1251(changed);
+    // The second mark is text of the first line, as for the Windows functions.
+    QTest::newRow("UTF-8 mark twice") << "\xEF\xBB\xBF\xEF\xBB\xBF; note\r\n" + text.toUtf8()
+                                      << "\xEF\xBB\xBF\xEF\xBB\xBF; note\r\n" + changed.toUtf8();
+    QTest::newRow("UTF-8 with its mark")
+        << "\xEF\xBB\xBF" + text.toUtf8() << "\xEF\xBB\xBF" + changed.toUtf8();
+    QTest::newRow("code page 1251") << Cp1251(text) << Cp1251(changed);
+    QTest::newRow("UTF-8") << text.toUtf8() << changed.toUtf8();
+  }
+  void Encodings() {
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    const QString path = Write("encoded.ini", before);
+    ProfileFile file(path);
+    QCOMPARE(file.ReadInteger("RX", "Frequency", 0), 145500000);
+    QCOMPARE(file.ReadString("Mine", "k", QString()), QStringLiteral("ретранслятор"));
+    file.WriteInteger("RX", "Frequency", 7100000);
+    QCOMPARE(Read(path), after);
+    ProfileFile reread(path);
+    QCOMPARE(reread.ReadInteger("RX", "Frequency", 0), 7100000);
+    QCOMPARE(reread.ReadString("Mine", "k", QString()), QStringLiteral("ретранслятор"));
+  }
+
+  // A file in code page 1251 whose only byte that is not UTF-8 is written
+  // away stays code page 1251: values the user never touched keep their
+  // meaning at the next start.
+  void Cp1251StaysCp1251WhenItsLastForeignByteGoes() {
+    // "ДЁ" in code page 1251 is also valid UTF-8 ("Ĩ"); the step "а" is not.
+    const QString path =
+        Write("cp-last.ini", Cp1251(QStringLiteral("[RX]\r\nStep=а\r\n[Mine]\r\nk=ДЁ\r\n")));
+    {
+      ProfileFile file(path);
+      QCOMPARE(file.ReadString("Mine", "k", QString()), QStringLiteral("ДЁ"));
+      file.WriteString("RX", "Step", QStringLiteral("25"));
+    }
+    ProfileFile reread(path);
+    QCOMPARE(reread.ReadString("Mine", "k", QString()), QStringLiteral("ДЁ"));
+    QCOMPARE(reread.ReadString("RX", "Step", QString()), QStringLiteral("25"));
+    reread.WriteString("RX", "Step", QStringLiteral("50"));
+    QCOMPARE(ProfileFile(path).ReadString("Mine", "k", QString()), QStringLiteral("ДЁ"));
+  }
+
+  // The memory a file takes stays within a small multiple of its size, for a
+  // file of many small sections and for one large section.
+  void MemoryStaysNearTheFileSize_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QByteArray sections;
+    for (int i = 0; i < 200000; ++i)
+      sections += "[" + QByteArray::number(i) + "]\nk=1\n";
+    QTest::newRow("one-key sections") << sections << "199999"
+                                      << "k";
+    QByteArray channels = "[Channels]\r\n";
+    for (int i = 0; i < 200000; ++i)
+      channels += QByteArray::number(100000000 + i * 25) + "=*  c\r\n";
+    QTest::newRow("one large section") << channels << "Channels"
+                                       << "104999975";
+  }
+  void MemoryStaysNearTheFileSize() {
+    QFETCH(QByteArray, text);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    const QString path = Write("memory.ini", text);
+    const qint64 before = HeapInUse();
+    ProfileFile file(path);
+    QVERIFY(file.KeyExists(section, key));
+    const qint64 taken = HeapInUse() - before;
+    QVERIFY2(taken <= 10 * text.size(),
+             qPrintable(QStringLiteral("%1 bytes for a file of %2").arg(taken).arg(text.size())));
   }
 
   void LargeSectionReadsInOnePass() {
