@@ -19,43 +19,18 @@ struct Parsed {
   bool operator==(const Parsed&) const = default;
 };
 
-bool IsBlank(QChar c) {
-  return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-}
-
-// A value as every profile reader returns it: surrounding blanks removed, then
-// one pair of matching enclosing quotes.
-QString AsRead(const QString& value) {
-  qsizetype first = 0;
-  qsizetype last = value.size();
-  while (first < last && IsBlank(value.at(first)))
-    ++first;
-  while (last > first && IsBlank(value.at(last - 1)))
-    --last;
-  if (last - first >= 2) {
-    const QChar quote = value.at(first);
-    if ((quote == QLatin1Char('"') || quote == QLatin1Char('\'')) && value.at(last - 1) == quote) {
-      ++first;
-      --last;
-    }
-  }
-  return value.mid(first, last - first);
-}
-
 bool HasLineBreak(const QString& text) {
   return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
 }
 
-// A comment with line breaks has "\" where an ordinary value has its third
-// character, a blank (the Windows program's values always have the blank). The
-// reader strips the leading blank of a value that only skips, so "!\" opens
-// one too.
-bool IsEscaped(const QString& value) {
-  if (value.startsWith(QLatin1String("!\\")))
-    return true;
-  return value.size() >= 3 && value.at(2) == QLatin1Char('\\') &&
-         (value.at(0) == QLatin1Char('*') || value.at(0) == QLatin1Char(' ')) &&
-         (value.at(1) == QLatin1Char('!') || value.at(1) == QLatin1Char(' '));
+// A comment with line breaks has "\" where every line of the Windows program
+// has its third character, a blank: flag, flag, blank, comment. The line is
+// taken as it stands in the file, before any reader strips its blanks, so
+// that no line of the Windows program can look like it.
+bool IsEscaped(QStringView line) {
+  return line.size() >= 3 && line.at(2) == QLatin1Char('\\') &&
+         (line.at(0) == QLatin1Char('*') || line.at(0) == QLatin1Char(' ')) &&
+         (line.at(1) == QLatin1Char('!') || line.at(1) == QLatin1Char(' '));
 }
 
 QString Escape(const QString& comment) {
@@ -100,16 +75,11 @@ QString Unescape(QStringView body) {
   return out;
 }
 
+// A value as read by the profile reader, with the catalogue's rules: the
+// flags may stand in either order, each looked for twice, then the leading
+// blanks go.
 Parsed ParseValue(const QString& value) {
   Parsed parsed;
-  if (IsEscaped(value)) {
-    const bool trimmed = value.at(0) == QLatin1Char('!');
-    parsed.known = value.at(0) == QLatin1Char('*') ? 1 : 0;
-    parsed.ignore = trimmed || value.at(1) == QLatin1Char('!') ? 1 : 0;
-    parsed.comment = Unescape(QStringView(value).mid(trimmed ? 2 : 3));
-    return parsed;
-  }
-  // The flags may stand in either order; each is looked for twice.
   qsizetype at = 0;
   for (int pass = 0; pass < 2 && at < value.size(); ++pass) {
     if (value.at(at) == QLatin1Char('*')) {
@@ -126,6 +96,17 @@ Parsed ParseValue(const QString& value) {
   return parsed;
 }
 
+// An entry from the text after "=" as it stands in the file.
+Parsed ParseLine(const QString& line) {
+  if (!IsEscaped(line))
+    return ParseValue(ProfileFile::CleanValue(line));
+  Parsed parsed;
+  parsed.known = line.at(0) == QLatin1Char('*') ? 1 : 0;
+  parsed.ignore = line.at(1) == QLatin1Char('!') ? 1 : 0;
+  parsed.comment = Unescape(QStringView(line).mid(3));
+  return parsed;
+}
+
 QString FormatValue(const FreqInfo& entry) {
   const bool escaped = HasLineBreak(entry.Comment);
   QString value;
@@ -133,35 +114,32 @@ QString FormatValue(const FreqInfo& entry) {
   value += entry.Known ? QLatin1Char('*') : QLatin1Char(' ');
   value += entry.Ignore ? QLatin1Char('!') : QLatin1Char(' ');
   value += escaped ? QLatin1Char('\\') : QLatin1Char(' ');
-  value += escaped ? Escape(entry.Comment) : entry.Comment;
+  if (escaped) {
+    value += Escape(entry.Comment);
+    return value;
+  }
+  value += entry.Comment;
 
   // What must come back: the loader always drops the leading blanks of an
   // ordinary comment.
   Parsed wanted{entry.Known ? std::uint8_t{1} : std::uint8_t{0},
                 entry.Ignore ? std::uint8_t{1} : std::uint8_t{0}, entry.Comment};
-  if (!escaped) {
-    qsizetype blanks = 0;
-    while (blanks < wanted.comment.size() && wanted.comment.at(blanks) == QLatin1Char(' '))
-      ++blanks;
-    wanted.comment.remove(0, blanks);
-  }
+  qsizetype blanks = 0;
+  while (blanks < wanted.comment.size() && wanted.comment.at(blanks) == QLatin1Char(' '))
+    ++blanks;
+  wanted.comment.remove(0, blanks);
   // The plain form when the reader leaves it alone; else the same in quotes,
   // which every profile reader removes, first without the leading blanks (the
   // flags are then still found), then with them.
-  if (ParseValue(AsRead(value)) == wanted)
+  if (ParseLine(value) == wanted)
     return value;
   qsizetype lead = 0;
   while (lead < value.size() && value.at(lead) == QLatin1Char(' '))
     ++lead;
   QString compact = QLatin1Char('"') + value.mid(lead) + QLatin1Char('"');
-  if (ParseValue(AsRead(compact)) == wanted)
+  if (ParseLine(compact) == wanted)
     return compact;
   return QLatin1Char('"') + value + QLatin1Char('"');
-}
-
-// A line that was not loaded goes back so that it reads as it did.
-QString ProtectValue(const QString& value) {
-  return AsRead(value) == value ? value : QLatin1Char('"') + value + QLatin1Char('"');
 }
 
 }  // namespace
@@ -172,7 +150,9 @@ CatalogueFile::CatalogueFile(ProfileFile& file, Notices& notices, QChar separato
 void CatalogueFile::LoadCatalogue(Catalogue& catalogue) {
   catalogue.Clear();
   kept_.clear();
-  const QList<std::pair<QString, QString>> lines = file_.ReadSectionEntries(kSection);
+  // Every section of that name, in file order: a second one written by hand
+  // or by another program loads too, and the save keeps its entries.
+  const QList<std::pair<QString, QString>> lines = file_.ReadSectionEntries(kSection, true);
   catalogue.Reserve(lines.size());
   for (const auto& [key, value] : lines) {
     double hz = 0;
@@ -182,7 +162,7 @@ void CatalogueFile::LoadCatalogue(Catalogue& catalogue) {
       kept_.append({key, value});
       continue;
     }
-    Parsed parsed = ParseValue(value);
+    Parsed parsed = ParseLine(value);
     catalogue.Append(static_cast<double>(static_cast<long double>(hz) * 1e-6L), parsed.known,
                      parsed.ignore, std::move(parsed.comment));
   }
@@ -213,7 +193,7 @@ void CatalogueFile::SaveCatalogue(const Catalogue& catalogue, bool save) {
              static_cast<double>(static_cast<long double>(entry.Frequency) * 1e6L), separator_),
          FormatValue(entry)});
   }
-  for (const auto& [key, value] : kept_)
-    entries.append({key, ProtectValue(value)});
+  // Lines that were not loaded go back as they stood.
+  entries += kept_;
   file_.WriteSection(kSection, entries);
 }

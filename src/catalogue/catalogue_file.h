@@ -19,13 +19,18 @@ class ProfileFile;
 // that starts with "*" or "!" or stands in quotes, trailing blanks) is written
 // in one pair of double quotes, which every profile reader removes. A comment
 // holding line breaks is written on one line with "\" in place of the third
-// (blank) character and "\n", "\r" and "\\" escapes in the comment; the
-// Windows program shows that text as it stands. Its own values have a blank in
-// that place, so every entry it writes and reads back unchanged reads the same
-// here, backslashes and all.
+// (blank) character and "\n", "\r" and "\\" escapes in the comment:
+//   145500000=*!\first line\nsecond line
+// The Windows program reads the flags of such a line and shows its comment as
+// one line as it stands. Every line it writes has a blank in that place, and
+// the place is taken in the line as it stands in the file, before the reader
+// strips blanks and quotes, so every line of the Windows program reads here as
+// it reads there, backslashes and all.
 //
-// Lines whose key is no frequency are not loaded; they are reported once and
-// written back unchanged by the next save.
+// Every section [Channels] of the file loads, in file order, and the save
+// writes their entries into one. Lines whose key is no frequency are not
+// loaded; they are reported once and written back as they stood by the next
+// save.
 class CatalogueFile {
  public:
   CatalogueFile(ProfileFile& file, Notices& notices, QChar separator);
@@ -43,5 +48,5 @@ class CatalogueFile {
   ProfileFile& file_;
   Notices& notices_;
   QChar separator_;
-  QList<std::pair<QString, QString>> kept_;  // lines that were not loaded, as read
+  QList<std::pair<QString, QString>> kept_;  // lines that were not loaded, as they stood
 };

@@ -70,6 +70,35 @@ class CatalogueFileTest : public QObject {
     }
   }
 
+  // The line the Windows program writes for an entry: flag, flag, blank,
+  // comment, as they stand.
+  static QString WindowsLine(bool known, bool ignore, const QString& comment) {
+    return QStringLiteral("7100000=") + (known ? QLatin1Char('*') : QLatin1Char(' ')) +
+           (ignore ? QLatin1Char('!') : QLatin1Char(' ')) + QLatin1Char(' ') + comment;
+  }
+  // Comments whose first characters a reader could mistake for something
+  // else: the line-break mark, the flags, quotes and blanks.
+  static QStringList TrickyComments() {
+    return {"\\x",     "\\abc",   "\\",    "\\\\n", "\\ x  ",  "\\n", "a\\nb",     "*abc",
+            "!abc",    "* \\abc", "! \\x", "*!\\x", "\"abc\"", "\"a", "'b'",       "  lead",
+            "trail  ", "",        " ",     "*",     "!",       "*!",  "\" \\x \"", "=x"};
+  }
+  static void AddFlagRows(const QStringList& comments) {
+    QTest::addColumn<bool>("known");
+    QTest::addColumn<bool>("ignore");
+    QTest::addColumn<QString>("comment");
+    for (int flags = 0; flags < 4; ++flags) {
+      for (const QString& comment : comments) {
+        QString name = comment;
+        name.replace(QLatin1Char('\n'), QLatin1String("<LF>"))
+            .replace(QLatin1Char('\r'), QLatin1String("<CR>"));
+        QTest::addRow("%c%c [%s]", flags & 1 ? '*' : '_', flags & 2 ? '!' : '_',
+                      name.toUtf8().constData())
+            << bool(flags & 1) << bool(flags & 2) << comment;
+      }
+    }
+  }
+
  private slots:
   void ReadForms_data() {
     QTest::addColumn<QChar>("separator");
@@ -166,11 +195,11 @@ class CatalogueFileTest : public QObject {
         {"leading blanks are not kept", 7.1, 1, 0, "  abc", "7100000=*    abc", "abc", "abc"},
         {"backslashes of an ordinary comment", 7.1, 1, 0, "C:\\new\\t", "7100000=*  C:\\new\\t",
          "C:\\new\\t", "C:\\new\\t"},
-        {"line break", 7.1, 0, 0, "строка 1\nстрока 2", "7100000=\"  \\строка 1\\nстрока 2\"",
+        {"line break", 7.1, 0, 0, "строка 1\nстрока 2", "7100000=  \\строка 1\\nстрока 2",
          "строка 1\nстрока 2", "\\строка 1\\nстрока 2"},
         {"line break, skip flag", 7.1, 0, 1, "a\nb", "7100000= !\\a\\nb", "a\nb", "\\a\\nb"},
-        {"pasted lines with flags", 7.1, 1, 1, " a\r\nb\\n ", "7100000=\"*!\\ a\\r\\nb\\\\n \"",
-         " a\r\nb\\n ", "\\ a\\r\\nb\\\\n "},
+        {"pasted lines with flags", 7.1, 1, 1, " a\r\nb\\n ", "7100000=*!\\ a\\r\\nb\\\\n ",
+         " a\r\nb\\n ", "\\ a\\r\\nb\\\\n"},
         {"long comment", 7.1, 1, 0, long_comment, "7100000=*  " + long_comment, long_comment,
          long_comment},
     };
@@ -322,6 +351,100 @@ class CatalogueFileTest : public QObject {
         QStringLiteral("[Channels]\r\n145500000=*  ретранслятор\r\n7100000= ! маяк\r\n"),
         &expected));
     QCOMPARE(Read(path), expected);
+  }
+
+  // Every line the Windows program writes reads here as it reads there,
+  // whatever its comment begins with.
+  void WindowsLinesReadAsThere_data() { AddFlagRows(TrickyComments()); }
+  void WindowsLinesReadAsThere() {
+    QFETCH(bool, known);
+    QFETCH(bool, ignore);
+    QFETCH(QString, comment);
+    const QString path =
+        Write(("[Channels]\r\n" + WindowsLine(known, ignore, comment) + "\r\n").toUtf8());
+    const FreqInfo windows = ReadAsWindows(path, QStringLiteral("7100000"));
+    Session session(path, QLatin1Char(','));
+    QCOMPARE(session.catalogue.Size(), 1);
+    const FreqInfo* entry = session.catalogue.At(0);
+    QCOMPARE(entry->Known, windows.Known);
+    QCOMPARE(entry->Ignore, windows.Ignore);
+    QCOMPARE(entry->Comment, windows.Comment);
+    // Saved again, it reads the same in both programs.
+    session.store.SaveCatalogue(session.catalogue, true);
+    const FreqInfo again = ReadAsWindows(path, QStringLiteral("7100000"));
+    QCOMPARE(again.Known, windows.Known);
+    QCOMPARE(again.Ignore, windows.Ignore);
+    QCOMPARE(again.Comment, windows.Comment);
+    Session reloaded(path, QLatin1Char(','));
+    QCOMPARE(reloaded.catalogue.At(0)->Comment, windows.Comment);
+  }
+
+  // What this program saves comes back unchanged, and the Windows program
+  // reads the same flags and, for a comment of one line, the same comment; a
+  // comment of several lines stays one line of the file there.
+  void CommentsReadTheSameInBothPrograms_data() {
+    QStringList comments = TrickyComments();
+    comments << "a\nb"
+             << " a\r\nb "
+             << "\n"
+             << "\r\n\\n"
+             << "  \nx"
+             << "\\\nx"
+             << "\"q\nq\""
+             << "x\n  "
+             << "*\n!"
+             << "строка 1\r\nстрока 2";
+    AddFlagRows(comments);
+  }
+  void CommentsReadTheSameInBothPrograms() {
+    QFETCH(bool, known);
+    QFETCH(bool, ignore);
+    QFETCH(QString, comment);
+    const QString path = NewPath();
+    {
+      Session session(path, QLatin1Char(','));
+      session.catalogue.Append(7.1, known, ignore, comment);
+      session.store.SaveCatalogue(session.catalogue, true);
+    }
+    const bool several_lines =
+        comment.contains(QLatin1Char('\n')) || comment.contains(QLatin1Char('\r'));
+    // A comment of one line never keeps its leading blanks.
+    QString expected = comment;
+    while (!several_lines && expected.startsWith(QLatin1Char(' ')))
+      expected.remove(0, 1);
+
+    Session again(path, QLatin1Char(','));
+    QCOMPARE(again.catalogue.Size(), 1);
+    QCOMPARE(again.catalogue.At(0)->Known, known);
+    QCOMPARE(again.catalogue.At(0)->Ignore, ignore);
+    QCOMPARE(again.catalogue.At(0)->Comment, expected);
+
+    QCOMPARE(Read(path).count('\n'), 2);
+    const FreqInfo windows = ReadAsWindows(path, QStringLiteral("7100000"));
+    QCOMPARE(bool(windows.Known), known);
+    QCOMPARE(bool(windows.Ignore), ignore);
+    if (!several_lines)
+      QCOMPARE(windows.Comment, expected);
+  }
+
+  // A second section of the catalogue, in any letter case, loads after the
+  // first, and the save keeps every entry of both.
+  void EverySectionLoads() {
+    const QString path = Write(
+        "[Channels]\r\n145500000=*  a\r\n\r\n[Other]\r\nKeep=1\r\n\r\n"
+        "[CHANNELS]\r\n7100000= ! b\r\n433075000=   c\r\n");
+    {
+      Session session(path, QLatin1Char(','));
+      QCOMPARE(session.catalogue.Size(), 3);
+      QCOMPARE(session.catalogue.At(0)->Comment, QStringLiteral("a"));
+      QCOMPARE(session.catalogue.At(1)->Comment, QStringLiteral("b"));
+      QCOMPARE(session.catalogue.At(1)->Ignore, 1);
+      QCOMPARE(session.catalogue.At(2)->Comment, QStringLiteral("c"));
+      session.store.SaveCatalogue(session.catalogue, true);
+    }
+    QCOMPARE(Read(path),
+             QByteArray("[Other]\r\nKeep=1\r\n\r\n"
+                        "[Channels]\r\n145500000=*  a\r\n7100000= ! b\r\n433075000=   c\r\n"));
   }
 
   void RefusedWriteReachesTheCaller() {
