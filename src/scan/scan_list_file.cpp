@@ -1,10 +1,9 @@
 #include "scan/scan_list_file.h"
 
 #include "core/file_read_error.h"
-#include "core/file_write_error.h"
+#include "core/safe_file.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include <cerrno>
 
 QStringList ScanListFile::SplitLines(const QString& text) {
   QStringList lines;
@@ -24,28 +23,20 @@ QStringList ScanListFile::SplitLines(const QString& text) {
   return lines;
 }
 
-ScanListFile::Contents ScanListFile::Read(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    throw FileReadError(path, file.errorString());
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError)
-    throw FileReadError(path, file.errorString());
-  const TextEncoding::Decoded decoded = TextEncoding::Decode(bytes);
+ScanListFile::Contents ScanListFile::Read(const QString& path, DiskIo& disk) {
+  const std::optional<QByteArray> bytes = SafeFile::Read(path, disk);
+  if (!bytes)
+    throw FileReadError(path, SafeFile::ReadReason(ENOENT));
+  const TextEncoding::Decoded decoded = TextEncoding::Decode(*bytes);
   return {SplitLines(decoded.text), decoded.kind};
 }
 
-void ScanListFile::Write(const QString& path, const QStringList& lines,
-                         TextEncoding::Kind encoding) {
+void ScanListFile::Write(const QString& path, const QStringList& lines, TextEncoding::Kind encoding,
+                         DiskIo& disk) {
   QString text;
   for (const QString& line : lines) {
     text += line;
     text += QStringLiteral("\r\n");
   }
-  const QByteArray bytes = TextEncoding::Encode(text, &encoding);
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    throw FileWriteError(path, file.errorString());
-  if (file.write(bytes) != bytes.size() || !file.commit())
-    throw FileWriteError(path, file.errorString());
+  SafeFile::Write(path, TextEncoding::Encode(text, &encoding), disk);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/disk_io.h"
 #include "core/text_encoding.h"
 
 #include <QString>
@@ -15,14 +16,17 @@ class ScanListFile {
   };
 
   // Lines end at CR, LF or CR LF; a final line end adds no empty line. The
-  // file is UTF-8 when it is valid UTF-8 (a byte-order mark is dropped), else
-  // code page 1251. Throws FileReadError when the file cannot be read.
-  static Contents Read(const QString& path);
+  // file is UTF-16 after its byte-order mark, UTF-8 when it is valid UTF-8 (a
+  // byte-order mark is dropped), else code page 1251. Throws FileReadError
+  // when the file is missing or cannot be read.
+  static Contents Read(const QString& path, DiskIo& disk = DiskIo::System());
 
   // Every line followed by CR LF, in `encoding` (UTF-8 when some character
-  // has no CP1251 byte). The file is replaced atomically; throws
-  // FileWriteError when it cannot be written, leaving the old file whole.
-  static void Write(const QString& path, const QStringList& lines, TextEncoding::Kind encoding);
+  // has no CP1251 byte). The file is replaced only once every byte is on the
+  // disk; throws FileWriteError when it cannot be written (a full disk, for
+  // one), leaving the old file byte for byte.
+  static void Write(const QString& path, const QStringList& lines, TextEncoding::Kind encoding,
+                    DiskIo& disk = DiskIo::System());
 
   static QStringList SplitLines(const QString& text);
 };

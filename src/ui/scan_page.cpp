@@ -88,12 +88,13 @@ void Select(QListView* view, int row) {
 }  // namespace
 
 ScanPage::ScanPage(FrequencyLimits& limits, Notices& notices, QChar separator,
-                   QString list_directory, QWidget* parent)
+                   QString list_directory, DiskIo& disk, QWidget* parent)
     : QWidget(parent),
       limits_(limits),
       notices_(notices),
       separator_(separator),
-      list_directory_(std::move(list_directory)) {
+      list_directory_(std::move(list_directory)),
+      disk_(disk) {
   setObjectName(QStringLiteral("Scan_TabSheet"));
   scan_list_ = new ScanTaskList(this);
   ignore_list_ = new IgnoreList(this);
@@ -320,7 +321,7 @@ void ScanPage::ScanList_Open_SpeedButtonClick() {
     return;
   ScanListFile::Contents contents;
   try {
-    contents = ScanListFile::Read(path);
+    contents = ScanListFile::Read(path, disk_);
   } catch (const FileReadError& error) {
     notices_.ShowNotice(Notices::kError, error.Message());
     return;
@@ -337,7 +338,7 @@ void ScanPage::ScanList_Save_SpeedButtonClick() {
   if (path.isEmpty())
     return;
   try {
-    ScanListFile::Write(path, scan_list_->Texts(), scan_list_->FileEncoding());
+    ScanListFile::Write(path, scan_list_->Texts(), scan_list_->FileEncoding(), disk_);
   } catch (const FileWriteError& error) {
     notices_.ShowNotice(Notices::kError, error.Message());
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/disk_io.h"
 #include "scan/scan_item.h"
 
 #include <QWidget>
@@ -28,9 +29,10 @@ class ScanPage : public QWidget {
   // Gets the tasks of the checked lines, top to bottom, when "Пуск" is pressed.
   using StartHandler = std::function<void(const std::vector<ScanItem>&)>;
 
-  // `list_directory` is where the list-file dialogs start.
+  // `list_directory` is where the list-file dialogs start; list files are
+  // read and written through `disk`.
   ScanPage(FrequencyLimits& limits, Notices& notices, QChar separator, QString list_directory,
-           QWidget* parent = nullptr);
+           DiskIo& disk, QWidget* parent = nullptr);
 
   void SetStartHandler(StartHandler handler) { start_handler_ = std::move(handler); }
   // Opens the activity log's window.
@@ -82,6 +84,7 @@ class ScanPage : public QWidget {
   Notices& notices_;
   QChar separator_;
   QString list_directory_;
+  DiskIo& disk_;
   StartHandler start_handler_;
   std::function<void()> activity_handler_;
   std::function<void()> watch_handler_;

@@ -7,6 +7,7 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_file.h"
 #include "core/config_location.h"
+#include "core/disk_io.h"
 #include "core/file_write_error.h"
 #include "core/instance_lock.h"
 #include "core/number_text.h"
@@ -72,6 +73,7 @@ TForm1::TForm1(Environment environment, QWidget* parent)
     own_time_ = std::make_unique<SystemTimeBase>();
     time_ = own_time_.get();
   }
+  disk_ = environment_.disk != nullptr ? environment_.disk : &DiskIo::System();
 
   separator_ = number_text::SystemSeparator();
   images_ = std::make_unique<ImageList>();
@@ -88,8 +90,8 @@ TForm1::TForm1(Environment environment, QWidget* parent)
   // simply goes without it.
   instance_lock_ = std::make_unique<InstanceLock>(config_directory_);
   instance_lock_->TryLock();
-  settings_file_ = std::make_unique<ProfileFile>(location.SettingsPath());
-  channels_file_ = std::make_unique<ProfileFile>(location.ChannelsPath());
+  settings_file_ = std::make_unique<ProfileFile>(location.SettingsPath(), *disk_);
+  channels_file_ = std::make_unique<ProfileFile>(location.ChannelsPath(), *disk_);
   catalogue_ = std::make_unique<Catalogue>();
   catalogue_file_ = std::make_unique<CatalogueFile>(*channels_file_, *this, separator_);
   activity_ = std::make_unique<ActivityLog>(config_directory_, *this);
@@ -106,6 +108,13 @@ TForm1::TForm1(Environment environment, QWidget* parent)
   // 3, 4. Both files are open (bound above).
   // 5. Every setting into its control or field.
   SettingsStore::Load(*settings_file_, settings_);
+  if (const QString problem = settings_file_->ReadProblem(); !problem.isEmpty()) {
+    unreadable_files_.append(
+        QStringLiteral("Не удалось прочитать файл настроек «%1»: %2.\n\nПрограмма работает с "
+                       "настройками по умолчанию. Этот файл она не перезапишет: изменения "
+                       "настроек, сделанные до выхода из программы, не сохранятся.")
+            .arg(settings_file_->Path(), problem));
+  }
   // 6. The limits shown in MHz on the setup page.
   setup_page_->ShowLimits();
   // 7.
@@ -117,6 +126,13 @@ TForm1::TForm1(Environment environment, QWidget* parent)
   ScanWatchStore::Restore(*settings_file_, *lockouts_, *priority_, UtcNowMs(), separator_);
   // 9.
   catalogue_file_->LoadCatalogue(*catalogue_);
+  if (const QString problem = channels_file_->ReadProblem(); !problem.isEmpty()) {
+    unreadable_files_.append(
+        QStringLiteral("Не удалось прочитать файл каталога частот «%1»: %2.\n\nКаталог частот "
+                       "пуст. Этот файл программа не перезапишет: изменения каталога, сделанные "
+                       "до выхода из программы, не сохранятся.")
+            .arg(channels_file_->Path(), problem));
+  }
   // 10.
   state_.SelectorJustWritten = true;
   // 11. The mute line inactive.
@@ -157,7 +173,7 @@ void TForm1::BuildWindow() {
   };
   control_page_ = new ControlPage(settings_, *frequency_control_, *catalogue_);
   add_page(control_page_, "Control_TabSheet", "Управление");
-  scan_page_ = new ScanPage(*limits_, *this, separator_, config_directory_);
+  scan_page_ = new ScanPage(*limits_, *this, separator_, config_directory_, *disk_);
   add_page(scan_page_, "Scan_TabSheet", "Сканирование");
   // The scan reads the page's ignore list and skip options at every frequency.
   skip_data_ = std::make_unique<ScanSkipAdapter>(
@@ -333,6 +349,8 @@ void TForm1::showEvent(QShowEvent* event) {
     awaiting_placement_ = true;
     windowHandle()->installEventFilter(this);
   }
+  for (const QString& problem : unreadable_files_)
+    QTimer::singleShot(0, this, [this, problem] { ShowNotice(kError, problem); });
   if (!port_failure_.isEmpty()) {
     QTimer::singleShot(0, this, [this] { ShowNotice(kWarning, port_failure_); });
   }

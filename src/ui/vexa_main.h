@@ -15,6 +15,7 @@
 
 class ActivityLog;
 class Catalogue;
+class DiskIo;
 class TActivityForm;
 class ReceiverRemoteRig;
 class RemoteFrame;
@@ -64,6 +65,7 @@ class TForm1 : public QWidget, public Notices {
   struct Environment {
     Notices* modal = nullptr;  // null: real message boxes and file dialogs
     TimeBase* time = nullptr;  // null: the system clock
+    DiskIo* disk = nullptr;    // null: the real disk (the program's files go through it)
   };
 
   static constexpr int kClientWidth = 465;
@@ -169,6 +171,7 @@ class TForm1 : public QWidget, public Notices {
   std::unique_ptr<TimeBase> own_time_;
   Notices* modal_ = nullptr;
   TimeBase* time_ = nullptr;
+  DiskIo* disk_ = nullptr;
 
   // Marks the settings folder as in use while the window lives.
   std::unique_ptr<InstanceLock> instance_lock_;
@@ -181,6 +184,8 @@ class TForm1 : public QWidget, public Notices {
   PortSettings port_settings_;
   std::unique_ptr<PortAccess> port_;
   QString port_failure_;
+  // The settings or catalogue file stands there but could not be read.
+  QStringList unreadable_files_;
   QStringList simulator_problems_;                  // the band file's, when the simulator is built
   std::optional<std::int32_t> simulator_ifbw_khz_;  // its IF bandwidth, when it is the port
   std::unique_ptr<PortLines> lines_;

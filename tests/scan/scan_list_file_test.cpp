@@ -1,6 +1,7 @@
 #include "scan/scan_list_file.h"
 #include "core/file_read_error.h"
 #include "core/file_write_error.h"
+#include "support/faulty_disk.h"
 #include "support/file_bytes.h"
 #include "support/test_registry.h"
 
@@ -9,6 +10,7 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(TextEncoding::Kind)
+Q_DECLARE_METATYPE(FaultyDisk::Fault)
 
 class ScanListFileTest : public QObject {
   Q_OBJECT
@@ -94,6 +96,50 @@ class ScanListFileTest : public QObject {
     QVERIFY_THROWS_EXCEPTION(FileWriteError, ScanListFile::Write(nowhere, {QStringLiteral("145")},
                                                                  TextEncoding::Kind::Utf8));
     QVERIFY(!QFile::exists(nowhere));
+  }
+
+  // A list file that cannot be written whole stays as it was.
+  void FailedWriteKeepsTheOldList_data() {
+    QTest::addColumn<FaultyDisk::Fault>("fault");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("disk full") << FaultyDisk::Fault::kWrite << ENOSPC
+                               << "на диске нет свободного места";
+    QTest::newRow("sync fails") << FaultyDisk::Fault::kSync << EIO << "ошибка ввода-вывода";
+  }
+  void FailedWriteKeepsTheOldList() {
+    QFETCH(FaultyDisk::Fault, fault);
+    QFETCH(int, error);
+    QFETCH(QString, reason);
+    const QByteArray before = "145,5\r\n146 - 147 - 25\r\n";
+    const QString path = Store(QStringLiteral("kept.lst"), before);
+    FaultyDisk disk(fault, error, 3);
+    try {
+      ScanListFile::Write(path, {QStringLiteral("433,075")}, TextEncoding::Kind::Utf8, disk);
+      QFAIL("the write was taken for done");
+    } catch (const FileWriteError& failure) {
+      QVERIFY2(failure.Message().contains(path), qPrintable(failure.Message()));
+      QVERIFY2(failure.Reason().contains(reason), qPrintable(failure.Reason()));
+    }
+    QCOMPARE(Load(path), before);
+    FaultyDisk broken(FaultyDisk::Fault::kRead, EIO);
+    QVERIFY_THROWS_EXCEPTION(FileReadError, ScanListFile::Read(path, broken));
+  }
+
+  // A list in UTF-16, as Windows programs save it, reads and goes back so.
+  void Utf16ListRoundTrip() {
+    const QByteArray bytes(
+        "\xFF\xFE"
+        "1\x00"
+        "4\x00"
+        "5\x00"
+        "\r\x00\n\x00",
+        12);
+    const QString path = Store(QStringLiteral("utf16.lst"), bytes);
+    const ScanListFile::Contents contents = ScanListFile::Read(path);
+    QCOMPARE(contents.lines, QStringList{"145"});
+    ScanListFile::Write(path, contents.lines, contents.encoding);
+    QCOMPARE(Load(path), bytes);
   }
 };
 

@@ -62,5 +62,6 @@ std::unique_ptr<TForm1> ProgramSandbox::Make(bool system_clock) {
   TForm1::Environment environment;
   environment.modal = &notices;
   environment.time = system_clock ? nullptr : &time;
+  environment.disk = disk;
   return std::make_unique<TForm1>(environment);
 }

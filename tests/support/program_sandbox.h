@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class DiskIo;
 class TForm1;
 
 // The whole program under test in a settings folder of its own: while the
@@ -38,7 +39,8 @@ class ProgramSandbox {
 
   RecordingNotices notices;
   FakeTimeBase time;
-  QStringList errors;  // texts of the application's error box
+  DiskIo* disk = nullptr;  // the program's files go through it; null: the real disk
+  QStringList errors;      // texts of the application's error box
 
  private:
   QTemporaryDir dir_;
