@@ -18,13 +18,25 @@ QString PortSettings::BackendName(Backend backend) {
   return QStringLiteral("sim");
 }
 
-PortSettings PortSettings::Load(ProfileFile& file) {
+PortSettings PortSettings::Load(ProfileFile& file, QStringList* problems) {
   PortSettings settings;
-  const QString backend = file.ReadString(kSection, QStringLiteral("Backend"), QString()).toLower();
+  const QString value = file.ReadString(kSection, QStringLiteral("Backend"), QString());
+  const QString backend = value.toLower();
   if (backend == QLatin1String("ppdev")) {
     settings.backend = Backend::kPpdev;
   } else if (backend == QLatin1String("direct")) {
     settings.backend = Backend::kDirect;
+  } else if (!backend.isEmpty() && backend != QLatin1String("sim")) {
+    settings.unknown_backend = value;
+    if (problems != nullptr) {
+      problems->append(
+          QStringLiteral("В файле настроек, в разделе [Port], указан неизвестный порт: "
+                         "Backend=«%1». Допустимые значения: sim (имитатор приемника), ppdev "
+                         "(порт через драйвер ppdev) и direct (прямой доступ к регистрам "
+                         "порта).\n\nПрограмма работает с имитатором приемника; значение в "
+                         "файле остается прежним, пока порт не выбран на странице «Настройка».")
+              .arg(value));
+    }
   }
   settings.device = file.ReadString(kSection, QStringLiteral("Device"), settings.device);
   const std::int32_t base = file.ReadInteger(kSection, QStringLiteral("Base"), 0x378);
@@ -34,7 +46,8 @@ PortSettings PortSettings::Load(ProfileFile& file) {
 }
 
 void PortSettings::Save(ProfileFile& file) const {
-  file.WriteString(kSection, QStringLiteral("Backend"), BackendName(backend));
+  file.WriteString(kSection, QStringLiteral("Backend"),
+                   unknown_backend.isEmpty() ? BackendName(backend) : unknown_backend);
   file.WriteString(kSection, QStringLiteral("Device"), device);
   file.WriteString(kSection, QStringLiteral("Base"),
                    QStringLiteral("0x") + QString::number(base, 16).toUpper());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -13,12 +14,23 @@ struct PortSettings {
   enum class Backend { kSimulator, kPpdev, kDirect };
 
   Backend backend = Backend::kSimulator;
+  // The file's Backend when it names none of the backends: the simulator
+  // stands in, and the value goes back into the file as it was until the
+  // user picks a backend.
+  QString unknown_backend;
   QString device = QStringLiteral("/dev/parport0");
   unsigned base = 0x378;
   QString trace;  // VCD file; empty: no trace
 
-  static PortSettings Load(ProfileFile& file);
+  // What the user should hear of (a backend that is not known) is appended
+  // to `problems`.
+  static PortSettings Load(ProfileFile& file, QStringList* problems = nullptr);
   void Save(ProfileFile& file) const;
+  // The user picked a backend.
+  void Choose(Backend chosen) {
+    backend = chosen;
+    unknown_backend.clear();
+  }
 
   static QString BackendName(Backend backend);
 

@@ -442,7 +442,7 @@ void SetupPage::BuildPortPage(QWidget* page) {
   backend_group_->Button(2)->setToolTip(
       QStringLiteral("Прямой доступ к регистрам порта (нужны права root)"));
   connect(backend_group_, &RadioGroup::Changed, this, [this](int index) {
-    port_.backend = static_cast<PortSettings::Backend>(index);
+    port_.Choose(static_cast<PortSettings::Backend>(index));
     ShowPortBackend();
   });
 

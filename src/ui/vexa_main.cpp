@@ -254,11 +254,12 @@ std::unique_ptr<PortAccess> TForm1::MakeSimulator() {
 }
 
 void TForm1::OpenPort() {
-  port_settings_ = PortSettings::Load(*settings_file_);
+  QStringList problems;
+  port_settings_ = PortSettings::Load(*settings_file_, &problems);
   PortFactory::Result opened =
       PortFactory::Open(port_settings_, [this] { return MakeSimulator(); });
   port_ = std::move(opened.port);
-  QStringList problems = simulator_problems_;
+  problems += simulator_problems_;
   if (!opened.failure.isEmpty())
     problems.prepend(opened.failure);
   if (!PortConfig().trace.isEmpty()) {

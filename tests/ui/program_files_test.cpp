@@ -1,17 +1,20 @@
 #include "catalogue/catalogue.h"
 #include "core/profile_file.h"
 #include "core/text_encoding.h"
+#include "platform/port_access.h"
 #include "scan/scan_task_list.h"
 #include "support/faulty_disk.h"
 #include "support/file_bytes.h"
 #include "support/program_sandbox.h"
 #include "support/small_disk.h"
 #include "support/test_registry.h"
+#include "ui/radio_group.h"
 #include "ui/scan_page.h"
 #include "ui/vexa_main.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -219,6 +222,32 @@ class ProgramFilesTest : public QObject {
       QCOMPARE(ReadFileBytes(path),
                name == QLatin1String("settings") ? UserSettings() : UserChannels(1000));
     }
+  }
+
+  // A port backend the program does not know is named with the values it
+  // knows; the simulator stands in, and the user's value stays in the file
+  // until the user picks another backend.
+  void UnknownPortBackendIsNamedAndKept_data() {
+    QTest::addColumn<int>("chosen");  // the backend picked on the setup page; -1: none
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("left alone") << -1 << "usb";
+    QTest::newRow("ppdev picked") << 1 << "ppdev";
+  }
+  void UnknownPortBackendIsNamedAndKept() {
+    QFETCH(int, chosen);
+    QFETCH(QString, saved);
+    QVERIFY(box_->WriteSettings("[Port]\r\nBackend=usb\r\n"));
+    auto form = box_->Make();
+    form->show();
+    QTRY_COMPARE(box_->notices.notices.size(), 1);
+    const QString told = box_->notices.notices[0].second;
+    for (const char* word : {"«usb»", "sim", "ppdev", "direct", "[Port]", "Backend"})
+      QVERIFY2(told.contains(QString::fromUtf8(word)), qPrintable(told));
+    QVERIFY(form->Port().IsSimulated());
+    if (chosen >= 0)
+      form->findChild<RadioGroup*>(QStringLiteral("Backend_RadioGroup"))->Button(chosen)->click();
+    form->close();
+    QCOMPARE(ProfileFile(box_->SettingsPath()).ReadString("Port", "Backend", QString()), saved);
   }
 
   // A settings file in UTF-16, as the Windows profile functions write it:
