@@ -7,6 +7,8 @@
 
 #include <QTimer>
 
+#include <limits>
+
 TInputForm::TInputForm(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::TInputForm>()) {
   ui_->setupUi(this);
   setObjectName(QStringLiteral("InputForm"));
@@ -45,8 +47,10 @@ bool TInputForm::InputText(QWidget* owner, const QString& caption, const QString
   form.setWindowTitle(caption);
   form.ui_->Label->setText(prompt);
   form.ui_->Edit->setAccessibleName(prompt);
+  // The edit's own limit (32767) would cut a longer comment; 0 means none.
+  // Set before the text, which the limit in force cuts.
+  form.ui_->Edit->setMaxLength(max_length > 0 ? max_length : std::numeric_limits<int>::max());
   form.ui_->Edit->setText(show_value ? value : QString());
-  form.ui_->Edit->setMaxLength(max_length > 0 ? max_length : 32767);
   if (owner != nullptr) {
     const QWidget* window = owner->window();
     form.move(window->geometry().center() - form.rect().center());

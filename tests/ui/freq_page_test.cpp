@@ -395,6 +395,40 @@ class FreqPageTest : public QObject {
     QVERIFY(box_->notices.notices.isEmpty());
   }
 
+  // A comment of any length, or of several lines, comes back from the comment
+  // dialog confirmed unchanged and is saved byte for byte.
+  void CommentSurvivesTheDialogAndTheSave_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("comment");
+    QString long_comment;
+    for (int i = 0; long_comment.size() < 100000; ++i)
+      long_comment += QStringLiteral("слово %1 ").arg(i);
+    long_comment.truncate(99999);
+    long_comment += QLatin1Char('.');
+    QTest::newRow("100 000 characters")
+        << ("145500000=*  " + long_comment.toUtf8()) << long_comment;
+    QTest::newRow("several lines") << QByteArray("145500000=* \\строка 1\\r\\nстрока 2")
+                                   << QStringLiteral("строка 1\r\nстрока 2");
+  }
+  void CommentSurvivesTheDialogAndTheSave() {
+    QFETCH(QByteArray, line);
+    QFETCH(QString, comment);
+    const QByteArray channels = "[Channels]\r\n" + line + "\r\n";
+    Start(channels);
+    ShowPage();
+    QCOMPARE(TheCatalogue().At(0)->Comment, comment);
+    DialogAnswerer<TInputForm> answerer({[](TInputForm* dialog) {
+      QTest::keyClick(dialog->findChild<QLineEdit*>(QStringLiteral("Edit")), Qt::Key_Return);
+    }});
+    DoubleClick(0, 3);
+    QCOMPARE(answerer.Answered(), 1);
+    QCOMPARE(TheCatalogue().At(0)->Comment, comment);
+    form_->close();
+    QFile file(ChannelsPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), channels);
+  }
+
   void CurrentRowIsGreenAndMarksAreDrawn() {
     Start("[Channels]\n150000000=   \n146000000=   маяк\n145500000=*! ретранслятор\n");
     ShowPage();
