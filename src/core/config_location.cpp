@@ -13,15 +13,17 @@ ConfigLocation ConfigLocation::For(const QString& executable_path, const QString
   ConfigLocation location;
   const QFileInfo exe(executable_path);
   location.settings_name_ = exe.completeBaseName() + QStringLiteral(".ini");
+  // A settings file beside the program: a folder the user brought along
+  // (from the Windows program, or a portable copy). A link counts even when
+  // it leads nowhere, so that the user hears of it.
+  const QFileInfo beside(exe.absolutePath() + QLatin1Char('/') + location.settings_name_);
   if (!override_dir.isEmpty()) {
     location.directory_ = QDir(override_dir).absolutePath();
-  } else if (QFileInfo(exe.absolutePath()).isWritable()) {
+  } else if (beside.exists() || beside.isSymLink()) {
     location.directory_ = exe.absolutePath();
   } else {
-    location.directory_ = QDir::homePath() + QStringLiteral("/.config/vexa");
-    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (!xdg.isEmpty())
-      location.directory_ = xdg + QStringLiteral("/vexa");
+    location.directory_ = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                          QStringLiteral("/vexa");
   }
   QDir().mkpath(location.directory_);
   return location;

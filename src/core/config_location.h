@@ -2,9 +2,12 @@
 
 #include <QString>
 
-// Where the settings file and the catalogue live: next to the executable when
-// that directory is writable (portable use), otherwise the per-user
-// configuration directory. VEXA_CONFIG_DIR overrides both.
+// Where the settings file and the catalogue live: next to the executable only
+// when a settings file of its name already stands there (a folder copied over
+// from the Windows program, a portable copy); otherwise the per-user
+// configuration folder, $XDG_CONFIG_HOME/vexa (~/.config/vexa). A build
+// folder or a system folder never gets the user's files by chance.
+// VEXA_CONFIG_DIR overrides both.
 class ConfigLocation {
  public:
   // For the running program.
