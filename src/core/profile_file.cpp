@@ -87,6 +87,12 @@ QStringView RawValueOf(QStringView line) {
   return eq < 0 ? QStringView() : line.mid(eq + 1);
 }
 
+// Ends the last line of `text`, which has no line end yet; a carriage return
+// that stands at its end already is part of the line end.
+void EndLine(QString& text, const QString& eol) {
+  text += text.endsWith(QLatin1Char('\r')) ? QStringLiteral("\n") : eol;
+}
+
 // A value, key or name written to the file stays on its line.
 QString OneLine(QStringView text) {
   QString line = text.toString();
@@ -515,7 +521,7 @@ void ProfileFile::Store() {
   bool open_line = false;  // the last line put out has no line end yet
   const auto put = [&](qint32 id) {
     if (open_line) {
-      text += eol_;
+      EndLine(text, eol_);
       open_line = false;
     }
     const qint32 begin = lines_[id].begin;
@@ -539,16 +545,22 @@ void ProfileFile::Store() {
 
   TextEncoding::Kind kind = encoding_;
   QByteArray bytes = TextEncoding::Encode(text, &kind, bom_);
-  // Code page 1251 text that happens to be valid UTF-8 would be read as UTF-8
-  // next time, and the values the user never touched would change.
-  if (kind == TextEncoding::Kind::Cp1251) {
-    const QByteArray body = bom_ ? bytes.mid(3) : bytes;
-    const bool high = std::any_of(body.begin(), body.end(),
-                                  [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-    if (high && TextEncoding::IsValidUtf8(body)) {
-      text.prepend(kCp1251Mark + eol_);
-      bytes = TextEncoding::Encode(text, &kind, bom_);
+  // Code page 1251 text can happen to read as another encoding next time
+  // (valid UTF-8 once a write took its last other byte away, or UTF-16 when it
+  // begins with "яю" and its length turns even), and the values the user
+  // never touched would change. A comment line at the end keeps it code page
+  // 1251.
+  for (int pad = 0; kind == TextEncoding::Kind::Cp1251 &&
+                    TextEncoding::Decode(bytes).kind != TextEncoding::Kind::Cp1251 && pad < 2;
+       ++pad) {
+    if (pad == 0) {
+      if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
+        EndLine(text, eol_);
+      text += kCp1251Mark + eol_;
+    } else {
+      text.insert(text.size() - eol_.size(), QLatin1Char(' '));
     }
+    bytes = TextEncoding::Encode(text, &kind, bom_);
   }
 
   // A read-only file is refused as Windows refuses it, also to root, and

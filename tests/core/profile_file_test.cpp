@@ -415,23 +415,34 @@ class ProfileFileTest : public QObject {
     QCOMPARE(reread.ReadString("Mine", "k", QString()), QStringLiteral("ретранслятор"));
   }
 
-  // A file in code page 1251 whose only byte that is not UTF-8 is written
-  // away stays code page 1251: values the user never touched keep their
-  // meaning at the next start.
-  void Cp1251StaysCp1251WhenItsLastForeignByteGoes() {
+  // A file in code page 1251 stays code page 1251 when a write leaves bytes
+  // that another encoding could claim: values the user never touched keep
+  // their meaning at the next start.
+  void Cp1251StaysCp1251_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("kept");  // a value the user never touched
     // "ДЁ" in code page 1251 is also valid UTF-8 ("Ĩ"); the step "а" is not.
-    const QString path =
-        Write("cp-last.ini", Cp1251(QStringLiteral("[RX]\r\nStep=а\r\n[Mine]\r\nk=ДЁ\r\n")));
-    {
+    QTest::newRow("its last byte that is no UTF-8 goes")
+        << QStringLiteral("[RX]\r\nStep=а\r\n[Mine]\r\nk=ДЁ\r\n") << QStringLiteral("ДЁ");
+    // "яю" are the bytes of a UTF-16 mark; the file's length turns even.
+    QTest::newRow("it begins with the bytes of a UTF-16 mark")
+        << QStringLiteral("яю\r\n[RX]\r\nStep=а\r\n[Mine]\r\nk=ДЁ\r") << QStringLiteral("ДЁ");
+  }
+  void Cp1251StaysCp1251() {
+    QFETCH(QString, text);
+    QFETCH(QString, kept);
+    const QByteArray before = Cp1251(text);
+    const QString path = Write("cp-kept.ini", before);
+    for (const char* step : {"25", "50", "12,5", "5"}) {
       ProfileFile file(path);
-      QCOMPARE(file.ReadString("Mine", "k", QString()), QStringLiteral("ДЁ"));
-      file.WriteString("RX", "Step", QStringLiteral("25"));
+      QCOMPARE(file.ReadString("Mine", "k", QString()), kept);
+      QCOMPARE(file.Encoding(), TextEncoding::Kind::Cp1251);
+      file.WriteString("RX", "Step", QString::fromLatin1(step));
+      QVERIFY(Read(path).startsWith(before.left(before.indexOf("Step="))));
     }
     ProfileFile reread(path);
-    QCOMPARE(reread.ReadString("Mine", "k", QString()), QStringLiteral("ДЁ"));
-    QCOMPARE(reread.ReadString("RX", "Step", QString()), QStringLiteral("25"));
-    reread.WriteString("RX", "Step", QStringLiteral("50"));
-    QCOMPARE(ProfileFile(path).ReadString("Mine", "k", QString()), QStringLiteral("ДЁ"));
+    QCOMPARE(reread.ReadString("Mine", "k", QString()), kept);
+    QCOMPARE(reread.ReadString("RX", "Step", QString()), QStringLiteral("5"));
   }
 
   // The memory a file takes stays within a small multiple of its size, for a
