@@ -108,13 +108,11 @@ TForm1::TForm1(Environment environment, QWidget* parent)
   // 3, 4. Both files are open (bound above).
   // 5. Every setting into its control or field.
   SettingsStore::Load(*settings_file_, settings_);
-  if (const QString problem = settings_file_->ReadProblem(); !problem.isEmpty()) {
-    unreadable_files_.append(
-        QStringLiteral("Не удалось прочитать файл настроек «%1»: %2.\n\nПрограмма работает с "
-                       "настройками по умолчанию. Этот файл она не перезапишет: изменения "
-                       "настроек, сделанные до выхода из программы, не сохранятся.")
-            .arg(settings_file_->Path(), problem));
-  }
+  NoteUnreadable(*settings_file_,
+                 QStringLiteral("Не удалось прочитать файл настроек «%1»: %2.\n\nПрограмма "
+                                "работает с настройками по умолчанию. Этот файл она не "
+                                "перезапишет: изменения настроек, сделанные до выхода из "
+                                "программы, не сохранятся."));
   // 6. The limits shown in MHz on the setup page.
   setup_page_->ShowLimits();
   // 7.
@@ -126,13 +124,11 @@ TForm1::TForm1(Environment environment, QWidget* parent)
   ScanWatchStore::Restore(*settings_file_, *lockouts_, *priority_, UtcNowMs(), separator_);
   // 9.
   catalogue_file_->LoadCatalogue(*catalogue_);
-  if (const QString problem = channels_file_->ReadProblem(); !problem.isEmpty()) {
-    unreadable_files_.append(
-        QStringLiteral("Не удалось прочитать файл каталога частот «%1»: %2.\n\nКаталог частот "
-                       "пуст. Этот файл программа не перезапишет: изменения каталога, сделанные "
-                       "до выхода из программы, не сохранятся.")
-            .arg(channels_file_->Path(), problem));
-  }
+  NoteUnreadable(*channels_file_,
+                 QStringLiteral("Не удалось прочитать файл каталога частот «%1»: %2.\n\n"
+                                "Каталог частот пуст. Этот файл программа не перезапишет: "
+                                "изменения каталога, сделанные до выхода из программы, не "
+                                "сохранятся."));
   // 10.
   state_.SelectorJustWritten = true;
   // 11. The mute line inactive.
@@ -310,6 +306,11 @@ void TForm1::ShowRemoteState(bool listening, const QString& address, quint16 por
                 : QStringLiteral("Сервер Hamlib (rigctld) выключен"));
   remote_mark_->setAccessibleName(remote_mark_->toolTip());
   remote_frame_->ShowState(listening, address, port, clients);
+}
+
+void TForm1::NoteUnreadable(ProfileFile& file, const QString& text) {
+  if (const QString problem = file.ReadProblem(); !problem.isEmpty())
+    unreadable_files_.append(text.arg(file.Path(), problem));
 }
 
 void TForm1::RestoreWindowPosition() {

@@ -158,6 +158,9 @@ class TForm1 : public QWidget, public Notices {
   void OpenPort();
   void CreateReceiver();
   std::unique_ptr<PortAccess> MakeSimulator();
+  // `text` with the file's path and the reason it could not be read, to be
+  // shown at start, when the file stands there but could not be read.
+  void NoteUnreadable(ProfileFile& file, const QString& text);
   void RestoreWindowPosition();
   void ApplyWindowPosition();
   void Timer1Timer();

@@ -4,6 +4,7 @@
 #include "support/faulty_disk.h"
 #include "support/file_bytes.h"
 #include "support/test_registry.h"
+#include "support/unreadable_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,8 +39,6 @@ qint64 HeapInUse() {
 }
 
 }  // namespace
-
-Q_DECLARE_METATYPE(FaultyDisk::Fault)
 
 class ProfileFileTest : public QObject {
   Q_OBJECT
@@ -238,19 +237,7 @@ class ProfileFileTest : public QObject {
   // A file that stands there but cannot be read reads as empty and says why;
   // what the program writes stays in memory, and the file is never written
   // over.
-  void UnreadableFileIsNeverWritten_data() {
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<FaultyDisk::Fault>("fault");
-    QTest::addColumn<int>("error");
-    QTest::addColumn<QString>("reason");
-    using F = FaultyDisk::Fault;
-    QTest::newRow("no read permission")
-        << "file" << F::kOpenForReading << EACCES << "нет прав на чтение";
-    QTest::newRow("input/output error") << "file" << F::kRead << EIO << "ошибка ввода-вывода";
-    QTest::newRow("folder") << "folder" << F::kNone << 0 << "это папка, а не файл";
-    QTest::newRow("link into a missing folder")
-        << "link" << F::kNone << 0 << "ссылка указывает на несуществующий файл";
-  }
+  void UnreadableFileIsNeverWritten_data() { unreadable_file::AddRows(false); }
   void UnreadableFileIsNeverWritten() {
     QFETCH(QString, kind);
     QFETCH(FaultyDisk::Fault, fault);
@@ -258,12 +245,7 @@ class ProfileFileTest : public QObject {
     QFETCH(QString, reason);
     const QString path = dir_.filePath(QStringLiteral("unreadable-%1.ini").arg(kind));
     const QByteArray before = "[RX]\r\nFrequency=145500000\r\n";
-    if (kind == QLatin1String("file"))
-      Write(QFileInfo(path).fileName(), before);
-    else if (kind == QLatin1String("folder"))
-      QVERIFY(QDir().mkpath(path));
-    else
-      QVERIFY(QFile::link(dir_.filePath(QStringLiteral("gone/x.ini")), path));
+    QVERIFY(unreadable_file::Make(kind, path, before));
     FaultyDisk disk(fault, error);
     ProfileFile file(path, disk);
     QCOMPARE(file.ReadInteger("RX", "Frequency", 7), 7);

@@ -5,6 +5,7 @@
 #include "support/file_bytes.h"
 #include "support/small_disk.h"
 #include "support/test_registry.h"
+#include "support/unreadable_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,17 +13,6 @@
 #include <QTest>
 
 #include <sys/stat.h>
-
-Q_DECLARE_METATYPE(FaultyDisk::Fault)
-
-namespace {
-
-QStringList FilesIn(const QString& folder) {
-  return QDir(folder).entryList(
-      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-}  // namespace
 
 // Whole files read and written so that nothing is lost: a write that fails
 // anywhere, on any disk, leaves the old file byte for byte and says why.
@@ -112,20 +102,7 @@ class SafeFileTest : public QObject {
 
   // Something that stands where a file is read but cannot be read is never
   // taken for a missing or an empty file.
-  void UnreadableIsNotMissing_data() {
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<FaultyDisk::Fault>("fault");
-    QTest::addColumn<int>("error");
-    QTest::addColumn<QString>("reason");
-    using F = FaultyDisk::Fault;
-    QTest::newRow("no read permission")
-        << "file" << F::kOpenForReading << EACCES << "нет прав на чтение";
-    QTest::newRow("input/output error") << "file" << F::kRead << EIO << "ошибка ввода-вывода";
-    QTest::newRow("folder") << "folder" << F::kNone << 0 << "это папка, а не файл";
-    QTest::newRow("link to a missing folder")
-        << "link" << F::kNone << 0 << "ссылка указывает на несуществующий файл";
-    QTest::newRow("pipe") << "pipe" << F::kNone << 0 << "это не обычный файл";
-  }
+  void UnreadableIsNotMissing_data() { unreadable_file::AddRows(true); }
   void UnreadableIsNotMissing() {
     QFETCH(QString, kind);
     QFETCH(FaultyDisk::Fault, fault);
@@ -133,14 +110,7 @@ class SafeFileTest : public QObject {
     QFETCH(QString, reason);
     const QString folder = NewFolder();
     const QString path = folder + QStringLiteral("/vexa.ini");
-    if (kind == QLatin1String("file"))
-      QVERIFY(!WriteFileBytes(path, "[RX]\r\n").isNull());
-    else if (kind == QLatin1String("folder"))
-      QVERIFY(QDir().mkpath(path));
-    else if (kind == QLatin1String("link"))
-      QVERIFY(QFile::link(folder + QStringLiteral("/gone/x.ini"), path));
-    else
-      QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    QVERIFY(unreadable_file::Make(kind, path, "[RX]\r\n"));
     FaultyDisk disk(fault, error);
     try {
       SafeFile::Read(path, disk);

@@ -10,7 +10,6 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(TextEncoding::Kind)
-Q_DECLARE_METATYPE(FaultyDisk::Fault)
 
 class ScanListFileTest : public QObject {
   Q_OBJECT

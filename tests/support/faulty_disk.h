@@ -2,6 +2,8 @@
 
 #include "core/disk_io.h"
 
+#include <QMetaType>
+
 #include <fcntl.h>
 
 #include <algorithm>
@@ -75,3 +77,5 @@ class FaultyDisk : public DiskIo {
     return result;
   }
 };
+
+Q_DECLARE_METATYPE(FaultyDisk::Fault)

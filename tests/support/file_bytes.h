@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 // Fixture files: exact bytes in, exact bytes out, so a test sees what the
 // program really wrote (encoding, line ends, quotes).
@@ -19,4 +21,10 @@ inline QByteArray ReadFileBytes(const QString& path) {
   if (!file.open(QIODevice::ReadOnly))
     return QByteArray();
   return file.readAll();
+}
+
+// Every name in a folder, hidden ones too: what a write left behind.
+inline QStringList FilesIn(const QString& folder) {
+  return QDir(folder).entryList(
+      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }

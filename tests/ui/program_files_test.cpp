@@ -8,6 +8,7 @@
 #include "support/program_sandbox.h"
 #include "support/small_disk.h"
 #include "support/test_registry.h"
+#include "support/unreadable_file.h"
 #include "ui/radio_group.h"
 #include "ui/scan_page.h"
 #include "ui/vexa_main.h"
@@ -21,8 +22,6 @@
 #include <functional>
 
 #include <unistd.h>
-
-Q_DECLARE_METATYPE(FaultyDisk::Fault)
 
 namespace {
 
@@ -49,11 +48,6 @@ QByteArray UserChannels(int entries) {
             QStringLiteral("канал номер %1").arg(i).toUtf8() + "\r\n";
   }
   return text;
-}
-
-QStringList FilesIn(const QString& folder) {
-  return QDir(folder).entryList(
-      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 }  // namespace
@@ -178,15 +172,10 @@ class ProgramFilesTest : public QObject {
     QFETCH(QString, reason);
     const QString path =
         name == QLatin1String("settings") ? box_->SettingsPath() : box_->Path(name);
-    if (kind == QLatin1String("folder")) {
-      QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
-    } else if (kind == QLatin1String("link")) {
-      QVERIFY(QFile::link(box_->Path(QStringLiteral("gone/vexa-files/file.ini")), path));
-    } else {
-      QVERIFY(!WriteFileBytes(
-                   path, name == QLatin1String("settings") ? UserSettings() : UserChannels(1000))
-                   .isNull());
-    }
+    const QByteArray bytes =
+        name == QLatin1String("settings") ? UserSettings() : UserChannels(1000);
+    const bool stands_in = kind == QLatin1String("folder") || kind == QLatin1String("link");
+    QVERIFY(unreadable_file::Make(stands_in ? kind : QStringLiteral("file"), path, bytes));
     FaultyDisk disk;
     box_->disk = &disk;
     if (kind == QLatin1String("write-only")) {
@@ -219,8 +208,7 @@ class ProgramFilesTest : public QObject {
     QCOMPARE(after.size(), before.size());
     if (!after.isDir() && !after.isSymLink()) {
       QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
-      QCOMPARE(ReadFileBytes(path),
-               name == QLatin1String("settings") ? UserSettings() : UserChannels(1000));
+      QCOMPARE(ReadFileBytes(path), bytes);
     }
   }
 
