@@ -104,44 +104,49 @@ QString ValueOf(QStringView line) {
   return ProfileFile::CleanValue(RawValueOf(TrimBlanks(line)));
 }
 
-// Index operations; `name_of` gives the name of an id.
+// Index operations; `name_of` gives the name of an id. Each cell keeps the
+// hash of its name, so that a probe rarely needs the name itself.
 template <typename IndexT, typename NameOf>
 qint32 IndexFind(const IndexT& index, QStringView name, const NameOf& name_of) {
   if (index.cells.empty())
     return -1;
+  const quint32 hash = FoldHash(name);
   const size_t mask = index.cells.size() - 1;
-  for (size_t at = FoldHash(name) & mask;; at = (at + 1) & mask) {
-    const qint32 id = index.cells[at];
-    if (id < 0)
+  for (size_t at = hash & mask;; at = (at + 1) & mask) {
+    const auto& cell = index.cells[at];
+    if (cell.id < 0)
       return -1;
-    if (SameName(name_of(id), name))
-      return id;
+    if (cell.hash == hash && SameName(name_of(cell.id), name))
+      return cell.id;
   }
-}
-
-template <typename IndexT, typename NameOf>
-void IndexPlace(IndexT& index, qint32 id, const NameOf& name_of) {
-  const size_t mask = index.cells.size() - 1;
-  size_t at = FoldHash(name_of(id)) & mask;
-  while (index.cells[at] >= 0)
-    at = (at + 1) & mask;
-  index.cells[at] = id;
 }
 
 // Adds `id` unless its name is there already: the first of equal names counts.
 template <typename IndexT, typename NameOf>
 void IndexInsert(IndexT& index, qint32 id, const NameOf& name_of) {
-  if (IndexFind(index, name_of(id), name_of) >= 0)
-    return;
   if (static_cast<size_t>(index.count + 1) * 2 > index.cells.size()) {
-    std::vector<qint32> old = std::move(index.cells);
-    index.cells.assign(std::max<size_t>(16, old.size() * 2), -1);
-    for (const qint32 kept : old) {
-      if (kept >= 0)
-        IndexPlace(index, kept, name_of);
+    auto old = std::move(index.cells);
+    index.cells.assign(std::max<size_t>(16, old.size() * 2), {});
+    const size_t mask = index.cells.size() - 1;
+    for (const auto& kept : old) {
+      if (kept.id < 0)
+        continue;
+      size_t at = kept.hash & mask;
+      while (index.cells[at].id >= 0)
+        at = (at + 1) & mask;
+      index.cells[at] = kept;
     }
   }
-  IndexPlace(index, id, name_of);
+  const QStringView name = name_of(id);
+  const quint32 hash = FoldHash(name);
+  const size_t mask = index.cells.size() - 1;
+  size_t at = hash & mask;
+  for (; index.cells[at].id >= 0; at = (at + 1) & mask) {
+    const auto& cell = index.cells[at];
+    if (cell.hash == hash && SameName(name_of(cell.id), name))
+      return;
+  }
+  index.cells[at] = {hash, id};
   ++index.count;
 }
 
@@ -304,7 +309,7 @@ void ProfileFile::RebuildSectionIndex() {
   size_t size = 16;
   while (size < static_cast<size_t>(live) * 2)
     size *= 2;
-  section_index_.cells.assign(size, -1);
+  section_index_.cells.assign(size, {});
   section_index_.count = 0;
   const auto name_of = [this](qint32 id) { return SectionName(id); };
   for (qint32 i = 1; i < static_cast<qint32>(sections_.size()); ++i) {

@@ -98,7 +98,11 @@ class ProfileFile {
   // any letter case, the first of equal names counting: open addressing, a
   // few bytes an id.
   struct Index {
-    std::vector<qint32> cells;  // -1: empty
+    struct Cell {
+      quint32 hash = 0;
+      qint32 id = -1;  // -1: empty
+    };
+    std::vector<Cell> cells;
     qint32 count = 0;
   };
 
