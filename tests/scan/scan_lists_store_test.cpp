@@ -79,6 +79,39 @@ class ScanListsStoreTest : public QObject {
     QVERIFY(file.ReadSection(QStringLiteral("ScanList")).isEmpty());
     QVERIFY(file.ReadSection(QStringLiteral("IgnoreList")).isEmpty());
   }
+
+  // A list section that stands twice (any letter case), or a key that does,
+  // loses nothing: every line restores, in file order, and the save writes
+  // them all into one section.
+  void RepeatedSectionsAndKeysLoseNothing() {
+    const QString path = dir_.filePath(QStringLiteral("twice.ini"));
+    {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(
+          "[ScanList]\r\n0*=145,5\r\n1=146\r\n"
+          "[IgnoreList]\r\n0=99\r\n"
+          "[scanlist]\r\n0*=433,075\r\n1=446\r\n1=447\r\n"
+          "[IGNORELIST]\r\n0=100,5\r\n");
+    }
+    ProfileFile file(path);
+    ScanTaskList scan_list;
+    IgnoreList ignore_list;
+    ScanListsStore::Restore(file, scan_list, ignore_list);
+    const QStringList texts{"145,5", "146", "433,075", "446", "447"};
+    QCOMPARE(scan_list.Texts(), texts);
+    QCOMPARE(scan_list.IsChecked(2), true);
+    QCOMPARE(ignore_list.Texts(), (QStringList{"100,5", "99"}));
+    ScanListsStore::Save(file, scan_list, ignore_list);
+
+    ProfileFile again(path);
+    ScanTaskList scan_again;
+    IgnoreList ignore_again;
+    ScanListsStore::Restore(again, scan_again, ignore_again);
+    QCOMPARE(scan_again.Texts(), texts);
+    QCOMPARE(ignore_again.Texts(), (QStringList{"100,5", "99"}));
+    QCOMPARE(again.ReadSection(QStringLiteral("ScanList")).size(), 5);
+  }
 };
 
 VEXA_REGISTER_TEST(ScanListsStoreTest)
