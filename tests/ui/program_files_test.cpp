@@ -92,6 +92,8 @@ class ProgramFilesTest : public QObject {
     box_->notices.file_answers = {list_path};
     form->ScanSheet().findChild<QToolButton*>(QStringLiteral("ScanList_Save_SpeedButton"))->click();
     form->close();
+    // Gone with the window: its mark of the folder being in use.
+    form.reset();
 
     QCOMPARE(box_->ReadSettings(), settings);
     QCOMPARE(ReadFileBytes(ChannelsPath()), channels);
