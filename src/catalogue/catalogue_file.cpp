@@ -107,39 +107,38 @@ Parsed ParseLine(const QString& line) {
   return parsed;
 }
 
+// The plain line of the Windows program when the reader gives the comment
+// back from it; else the same in quotes, which every profile reader removes,
+// first without the leading blanks (the flags are then still found), then
+// with them. A comment no such line can carry (one with line breaks, or with
+// leading blanks, which every reader drops) takes the escaped form, which the
+// Windows program reads as one line.
 QString FormatValue(const FreqInfo& entry) {
-  const bool escaped = HasLineBreak(entry.Comment);
   QString value;
   value.reserve(entry.Comment.size() + 5);
   value += entry.Known ? QLatin1Char('*') : QLatin1Char(' ');
   value += entry.Ignore ? QLatin1Char('!') : QLatin1Char(' ');
-  value += escaped ? QLatin1Char('\\') : QLatin1Char(' ');
-  if (escaped) {
-    value += Escape(entry.Comment);
-    return value;
+  const qsizetype flags = value.size();
+  if (!HasLineBreak(entry.Comment)) {
+    value += QLatin1Char(' ');
+    value += entry.Comment;
+    const Parsed wanted{entry.Known ? std::uint8_t{1} : std::uint8_t{0},
+                        entry.Ignore ? std::uint8_t{1} : std::uint8_t{0}, entry.Comment};
+    if (ParseLine(value) == wanted)
+      return value;
+    qsizetype lead = 0;
+    while (lead < value.size() && value.at(lead) == QLatin1Char(' '))
+      ++lead;
+    for (const QString& quoted : {QLatin1Char('"') + value.mid(lead) + QLatin1Char('"'),
+                                  QLatin1Char('"') + value + QLatin1Char('"')}) {
+      if (ParseLine(quoted) == wanted)
+        return quoted;
+    }
+    value.truncate(flags);
   }
-  value += entry.Comment;
-
-  // What must come back: the loader always drops the leading blanks of an
-  // ordinary comment.
-  Parsed wanted{entry.Known ? std::uint8_t{1} : std::uint8_t{0},
-                entry.Ignore ? std::uint8_t{1} : std::uint8_t{0}, entry.Comment};
-  qsizetype blanks = 0;
-  while (blanks < wanted.comment.size() && wanted.comment.at(blanks) == QLatin1Char(' '))
-    ++blanks;
-  wanted.comment.remove(0, blanks);
-  // The plain form when the reader leaves it alone; else the same in quotes,
-  // which every profile reader removes, first without the leading blanks (the
-  // flags are then still found), then with them.
-  if (ParseLine(value) == wanted)
-    return value;
-  qsizetype lead = 0;
-  while (lead < value.size() && value.at(lead) == QLatin1Char(' '))
-    ++lead;
-  QString compact = QLatin1Char('"') + value.mid(lead) + QLatin1Char('"');
-  if (ParseLine(compact) == wanted)
-    return compact;
-  return QLatin1Char('"') + value + QLatin1Char('"');
+  value += QLatin1Char('\\');
+  value += Escape(entry.Comment);
+  return value;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
 
 class CatalogueFileTest : public QObject {
   Q_OBJECT
@@ -192,7 +193,8 @@ class CatalogueFileTest : public QObject {
         {"trailing blanks", 7.1, 1, 0, "abc  ", "7100000=\"*  abc  \"", "abc  ", "abc  "},
         {"trailing blank, skip flag", 7.1, 0, 1, "abc ", "7100000=\"! abc \"", "abc ", "abc "},
         {"trailing blank, no flag", 7.1, 0, 0, "abc ", "7100000=\"abc \"", "abc ", "abc "},
-        {"leading blanks are not kept", 7.1, 1, 0, "  abc", "7100000=*    abc", "abc", "abc"},
+        {"leading blanks kept in the escaped form", 7.1, 1, 0, "  abc", "7100000=* \\  abc",
+         "  abc", "\\  abc"},
         {"backslashes of an ordinary comment", 7.1, 1, 0, "C:\\new\\t", "7100000=*  C:\\new\\t",
          "C:\\new\\t", "C:\\new\\t"},
         {"line break", 7.1, 0, 0, "строка 1\nстрока 2", "7100000=  \\строка 1\\nстрока 2",
@@ -380,8 +382,9 @@ class CatalogueFileTest : public QObject {
   }
 
   // What this program saves comes back unchanged, and the Windows program
-  // reads the same flags and, for a comment of one line, the same comment; a
-  // comment of several lines stays one line of the file there.
+  // reads the same flags and, for a comment of one line without leading
+  // blanks, the same comment; any other comment stays one line of the file
+  // there.
   void CommentsReadTheSameInBothPrograms_data() {
     QStringList comments = TrickyComments();
     comments << "a\nb"
@@ -406,12 +409,12 @@ class CatalogueFileTest : public QObject {
       session.catalogue.Append(7.1, known, ignore, comment);
       session.store.SaveCatalogue(session.catalogue, true);
     }
-    const bool several_lines =
-        comment.contains(QLatin1Char('\n')) || comment.contains(QLatin1Char('\r'));
-    // A comment of one line never keeps its leading blanks.
-    QString expected = comment;
-    while (!several_lines && expected.startsWith(QLatin1Char(' ')))
-      expected.remove(0, 1);
+    // Line breaks and leading blanks, which no line of the Windows program
+    // can carry, come back too.
+    const bool escaped = comment.contains(QLatin1Char('\n')) ||
+                         comment.contains(QLatin1Char('\r')) ||
+                         comment.startsWith(QLatin1Char(' '));
+    const QString expected = comment;
 
     Session again(path, QLatin1Char(','));
     QCOMPARE(again.catalogue.Size(), 1);
@@ -423,8 +426,37 @@ class CatalogueFileTest : public QObject {
     const FreqInfo windows = ReadAsWindows(path, QStringLiteral("7100000"));
     QCOMPARE(bool(windows.Known), known);
     QCOMPARE(bool(windows.Ignore), ignore);
-    if (!several_lines)
+    if (!escaped)
       QCOMPARE(windows.Comment, expected);
+  }
+
+  // Lines written by hand or by another program, with "\\" and blanks near
+  // the flags: what loads comes back after a save exactly as it loaded, and
+  // a second save writes the same file.
+  void OddLinesSurviveASave_data() {
+    QTest::addColumn<QString>("value");
+    for (const char* value :
+         {"!\\ \"", " !\\  x", "*\\  y ", "  \\ z", "*!\\   ", "\\n  w", "\"! \\  q\""})
+      QTest::newRow(value) << QString::fromLatin1(value);
+  }
+  void OddLinesSurviveASave() {
+    QFETCH(QString, value);
+    const QString path = Write(("[Channels]\r\n7100000=" + value + "\r\n").toUtf8());
+    std::optional<FreqInfo> loaded;
+    {
+      Session session(path, QLatin1Char(','));
+      QCOMPARE(session.catalogue.Size(), 1);
+      loaded.emplace(*session.catalogue.At(0));
+      session.store.SaveCatalogue(session.catalogue, true);
+    }
+    const QByteArray saved = Read(path);
+    Session again(path, QLatin1Char(','));
+    QCOMPARE(again.catalogue.Size(), 1);
+    QCOMPARE(again.catalogue.At(0)->Known, loaded->Known);
+    QCOMPARE(again.catalogue.At(0)->Ignore, loaded->Ignore);
+    QCOMPARE(again.catalogue.At(0)->Comment, loaded->Comment);
+    again.store.SaveCatalogue(again.catalogue, true);
+    QCOMPARE(Read(path), saved);
   }
 
   // A second section of the catalogue, in any letter case, loads after the
