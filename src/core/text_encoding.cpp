@@ -130,6 +130,9 @@ TextEncoding::Decoded TextEncoding::Decode(const QByteArray& bytes) {
   return result;
 }
 
+// Text whose bytes begin as the UTF-8 mark does (a mark that stood twice, or
+// its three characters in code page 1251) gets a mark of its own, or the next
+// read would take those bytes for the mark and drop them.
 QByteArray TextEncoding::Encode(const QString& text, Kind* kind, bool bom) {
   switch (*kind) {
     case Kind::Utf16Le:
@@ -138,7 +141,7 @@ QByteArray TextEncoding::Encode(const QString& text, Kind* kind, bool bom) {
     case Kind::Cp1251: {
       QByteArray out;
       if (EncodeCp1251(text, &out))
-        return bom ? kUtf8Mark + out : out;
+        return bom || out.startsWith(kUtf8Mark) ? kUtf8Mark + out : out;
       *kind = Kind::Utf8;
       break;
     }
@@ -146,7 +149,7 @@ QByteArray TextEncoding::Encode(const QString& text, Kind* kind, bool bom) {
       break;
   }
   QByteArray out = text.toUtf8();
-  if (bom)
+  if (bom || out.startsWith(kUtf8Mark))
     out.prepend(kUtf8Mark);
   return out;
 }

@@ -25,7 +25,9 @@ class TextEncoding {
   static Decoded Decode(const QByteArray& bytes);
 
   // Encodes `text`, after the byte-order mark of `kind` when `bom` is set
-  // (UTF-16 always has its mark; CP1251 takes the UTF-8 one). A character
+  // (UTF-16 always has its mark; CP1251 takes the UTF-8 one), and before
+  // any text whose bytes would begin as that mark does, so that Decode gives
+  // the text back whole. A character
   // CP1251 cannot hold makes the whole text UTF-8 instead (nothing is lost),
   // and `kind` then says so.
   static QByteArray Encode(const QString& text, Kind* kind, bool bom = false);

@@ -125,6 +125,37 @@ class ScanListFileTest : public QObject {
     QVERIFY_THROWS_EXCEPTION(FileReadError, ScanListFile::Read(path, broken));
   }
 
+  // A list whose first line begins with a byte-order mark's character (a
+  // file that got its mark twice or more) keeps every one of them.
+  void RepeatedMarksStay_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+    const QString mark(QChar(0xFEFF));
+    QTest::newRow("twice") << QByteArray(
+                                  "\xEF\xBB\xBF\xEF\xBB\xBF"
+                                  "145\r\n")
+                           << QStringList{mark + "145"};
+    QTest::newRow("three times") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF")
+                                 << QStringList{mark + mark};
+    // A second mark before a CP1251 body is three characters of that code
+    // page.
+    QTest::newRow("CP1251 body") << QByteArray(
+                                        "\xEF\xBB\xBF\xEF\xBB\xBF"
+                                        "145 \xCC\xC3\xF6\r\n")
+                                 << QStringList{QStringLiteral("п»ї145 МГц")};
+  }
+  void RepeatedMarksStay() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    const QString path = Store(QStringLiteral("marks.lst"), bytes);
+    const ScanListFile::Contents read = ScanListFile::Read(path);
+    QCOMPARE(read.lines, lines);
+    ScanListFile::Write(path, read.lines, read.encoding);
+    QCOMPARE(ScanListFile::Read(path).lines, lines);
+    ScanListFile::Write(path, read.lines, read.encoding);
+    QCOMPARE(ScanListFile::Read(path).lines, lines);
+  }
+
   // A list in UTF-16, as Windows programs save it, reads and goes back so.
   void Utf16ListRoundTrip() {
     const QByteArray bytes(
