@@ -2,6 +2,7 @@
 #include "core/profile_file.h"
 #include "scan/ignore_list.h"
 #include "scan/scan_task_list.h"
+#include "support/file_bytes.h"
 #include "support/test_registry.h"
 
 #include <QFile>
@@ -84,16 +85,12 @@ class ScanListsStoreTest : public QObject {
   // loses nothing: every line restores, in file order, and the save writes
   // them all into one section.
   void RepeatedSectionsAndKeysLoseNothing() {
-    const QString path = dir_.filePath(QStringLiteral("twice.ini"));
-    {
-      QFile file(path);
-      QVERIFY(file.open(QIODevice::WriteOnly));
-      file.write(
-          "[ScanList]\r\n0*=145,5\r\n1=146\r\n"
-          "[IgnoreList]\r\n0=99\r\n"
-          "[scanlist]\r\n0*=433,075\r\n1=446\r\n1=447\r\n"
-          "[IGNORELIST]\r\n0=100,5\r\n");
-    }
+    const QString path = WriteFileBytes(dir_.filePath(QStringLiteral("twice.ini")),
+                                        "[ScanList]\r\n0*=145,5\r\n1=146\r\n"
+                                        "[IgnoreList]\r\n0=99\r\n"
+                                        "[scanlist]\r\n0*=433,075\r\n1=446\r\n1=447\r\n"
+                                        "[IGNORELIST]\r\n0=100,5\r\n");
+    QVERIFY(!path.isNull());
     ProfileFile file(path);
     ScanTaskList scan_list;
     IgnoreList ignore_list;
