@@ -1,13 +1,12 @@
 #include "exchange/exchange_file.h"
 
 #include "core/file_read_error.h"
-#include "core/file_write_error.h"
+#include "core/safe_file.h"
 #include "core/text_encoding.h"
 #include "exchange/chirp_csv.h"
 #include "exchange/gqrx_bookmarks.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 qsizetype ExchangeFile::CountLines(QStringView text) {
   qsizetype lines = 0;
@@ -64,13 +63,8 @@ QByteArray ExchangeFile::Encode(ExchangeFormat format, const QList<ExchangeEntry
 }
 
 void ExchangeFile::Write(const QString& path, ExchangeFormat format,
-                         const QList<ExchangeEntry>& entries) {
-  const QByteArray bytes = Encode(format, entries);
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    throw FileWriteError(path, file.errorString());
-  if (file.write(bytes) != bytes.size() || !file.commit())
-    throw FileWriteError(path, file.errorString());
+                         const QList<ExchangeEntry>& entries, DiskIo& disk) {
+  SafeFile::Write(path, Encode(format, entries), disk);
 }
 
 QString ExchangeFile::FormatName(ExchangeFormat format) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/disk_io.h"
+
 #include "exchange/exchange_list.h"
 
 #include <QByteArray>
@@ -28,10 +30,10 @@ class ExchangeFile {
   // The list in UTF-8 without a byte-order mark (neither program expects
   // one).
   static QByteArray Encode(ExchangeFormat format, const QList<ExchangeEntry>& entries);
-  // Replaces the file atomically; throws FileWriteError, leaving an old file
-  // whole.
-  static void Write(const QString& path, ExchangeFormat format,
-                    const QList<ExchangeEntry>& entries);
+  // Replaces the file once every byte is on the disk; throws FileWriteError,
+  // which says why (a full disk, for one), leaving an old file whole.
+  static void Write(const QString& path, ExchangeFormat format, const QList<ExchangeEntry>& entries,
+                    DiskIo& disk = DiskIo::System());
 
   // "CHIRP (CSV)" or "gqrx (bookmarks.csv)".
   static QString FormatName(ExchangeFormat format);

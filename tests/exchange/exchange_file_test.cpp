@@ -3,6 +3,7 @@
 #include "core/file_write_error.h"
 #include "core/text_encoding.h"
 #include "exchange_fixtures.h"
+#include "support/faulty_disk.h"
 #include "support/file_bytes.h"
 #include "support/test_registry.h"
 
@@ -162,6 +163,19 @@ class ExchangeFileTest : public QObject {
         FileWriteError,
         ExchangeFile::Write(dir_.filePath(QStringLiteral("taken.csv")), ExchangeFormat::kGqrx, {}));
     QVERIFY(QFileInfo(dir_.filePath(QStringLiteral("taken.csv"))).isDir());
+    // A full disk: the old export stays whole, and the error says why.
+    const QString old_export = WriteFileBytes(dir_.filePath(QStringLiteral("old.csv")), "old\r\n");
+    FaultyDisk full(FaultyDisk::Fault::kWrite, ENOSPC, 3);
+    try {
+      ExchangeFile::Write(old_export, ExchangeFormat::kChirp,
+                          {{145500000, 1, 0, QStringLiteral("Маяк"), 0}}, full);
+      QFAIL("a write to a full disk was taken for done");
+    } catch (const FileWriteError& error) {
+      QVERIFY2(error.Message().contains(old_export), qPrintable(error.Message()));
+      QVERIFY2(error.Reason().contains(QStringLiteral("на диске нет свободного места")),
+               qPrintable(error.Reason()));
+    }
+    QCOMPARE(ReadFileBytes(old_export), QByteArray("old\r\n"));
   }
 };
 
