@@ -390,57 +390,80 @@ void ProfileFile::WriteString(const QString& section, const QString& key,
   EnsureLoaded();
   const QString one_line_key = OneLine(key);
   const QStringView clean_key = TrimBlanks(one_line_key);
-  const QString value = OneLine(raw_value);
-  qint32 s = FindSection(section);
-  if (s < 0) {
-    // A blank line between the last line of the file and the new header.
-    qint32 last = static_cast<qint32>(sections_.size()) - 1;
-    while (last > 0 && !Live(last))
-      --last;
-    const Section& tail = sections_[last];
-    const bool file_empty = last == 0 && tail.first < 0;
-    const bool ends_blank = tail.last >= 0 && TrimBlanks(LineText(tail.last)).isEmpty();
-    if (!file_empty && !ends_blank)
-      AppendLine(last, AddLine(QString()));
-    Section fresh;
-    fresh.header =
-        AddLine(QLatin1Char('[') + TrimBlanks(OneLine(section)).toString() + QLatin1Char(']'));
-    sections_.push_back(fresh);
-    s = static_cast<qint32>(sections_.size()) - 1;
-    IndexInsert(section_index_, s, [this](qint32 id) { return SectionName(id); });
-  }
-  const qint32 found = FindKey(s, clean_key);
-  if (found >= 0) {
-    // In place; the key keeps its spelling.
-    const QString text = KeyOf(LineText(found)).toString() + QLatin1Char('=') + value;
-    lines_[found].begin = ~static_cast<qint32>(added_.size());
-    added_ += text;
-    added_ += QLatin1Char('\n');
-  } else {
-    // After the last key of the section, before any blank lines that end it;
-    // no key line moves.
-    const qint32 line = AddLine(clean_key.toString() + QLatin1Char('=') + value);
-    Section& target = sections_[s];
-    if (target.last_key >= 0) {
-      lines_[line].next = lines_[target.last_key].next;
-      lines_[target.last_key].next = line;
-      if (target.last == target.last_key)
-        target.last = line;
-    } else {
-      lines_[line].next = target.first;
-      target.first = line;
-      if (target.last < 0)
-        target.last = line;
-    }
-    target.last_key = line;
-    ++target.keys;
-    const auto index = key_indexes_.find(s);
-    if (index != key_indexes_.end() && !index->second.cells.empty())
-      IndexInsert(index->second, line, [this](qint32 id) { return KeyOf(LineText(id)); });
-  }
+  const qint32 s = SectionForWrite(section);
+  PutKey(s, FindKey(s, clean_key), clean_key, raw_value);
   dirty_ = true;
   if (batch_depth_ == 0)
     Store();
+}
+
+qint32 ProfileFile::SectionForWrite(const QString& section) {
+  const qint32 found = FindSection(section);
+  if (found >= 0)
+    return found;
+  // A blank line between the last line of the file and the new header.
+  qint32 last = static_cast<qint32>(sections_.size()) - 1;
+  while (last > 0 && !Live(last))
+    --last;
+  const Section& tail = sections_[last];
+  const bool file_empty = last == 0 && tail.first < 0;
+  const bool ends_blank = tail.last >= 0 && TrimBlanks(LineText(tail.last)).isEmpty();
+  if (!file_empty && !ends_blank)
+    AppendLine(last, AddLine(QString()));
+  Section fresh;
+  fresh.header =
+      AddLine(QLatin1Char('[') + TrimBlanks(OneLine(section)).toString() + QLatin1Char(']'));
+  sections_.push_back(fresh);
+  const auto made = static_cast<qint32>(sections_.size()) - 1;
+  IndexInsert(section_index_, made, [this](qint32 id) { return SectionName(id); });
+  return made;
+}
+
+void ProfileFile::PutKey(qint32 s, qint32 found, QStringView key, QStringView value) {
+  // The line goes straight into added_, its line breaks made blanks.
+  const auto put_value = [this, value] {
+    const qsizetype from = added_.size();
+    added_ += value;
+    QChar* const text = added_.data();
+    for (qsizetype i = from; i < added_.size(); ++i) {
+      if (text[i] == QLatin1Char('\r') || text[i] == QLatin1Char('\n'))
+        text[i] = QLatin1Char(' ');
+    }
+    added_ += QLatin1Char('\n');
+  };
+  if (found >= 0) {
+    // In place; the key keeps its spelling.
+    const QString spelling = KeyOf(LineText(found)).toString();
+    lines_[found].begin = ~static_cast<qint32>(added_.size());
+    added_ += spelling;
+    added_ += QLatin1Char('=');
+    put_value();
+    return;
+  }
+  // After the last key of the section, before any blank lines that end it;
+  // no key line moves.
+  lines_.push_back({~static_cast<qint32>(added_.size()), -1});
+  const auto line = static_cast<qint32>(lines_.size()) - 1;
+  added_ += key;
+  added_ += QLatin1Char('=');
+  put_value();
+  Section& target = sections_[s];
+  if (target.last_key >= 0) {
+    lines_[line].next = lines_[target.last_key].next;
+    lines_[target.last_key].next = line;
+    if (target.last == target.last_key)
+      target.last = line;
+  } else {
+    lines_[line].next = target.first;
+    target.first = line;
+    if (target.last < 0)
+      target.last = line;
+  }
+  target.last_key = line;
+  ++target.keys;
+  const auto index = key_indexes_.find(s);
+  if (index != key_indexes_.end() && !index->second.cells.empty())
+    IndexInsert(index->second, line, [this](qint32 id) { return KeyOf(LineText(id)); });
 }
 
 void ProfileFile::WriteInteger(const QString& section, const QString& key, std::int32_t value) {
@@ -473,9 +496,20 @@ void ProfileFile::WriteSection(const QString& section,
   BeginUpdate();
   try {
     EraseSection(section);
-    for (const auto& [key, value] : entries) {
-      if (!KeyExists(section, key))
-        WriteString(section, key, value);
+    if (!entries.isEmpty()) {
+      const qint32 s = SectionForWrite(section);
+      QString one_line_key;
+      for (const auto& [key, value] : entries) {
+        QStringView clean_key = TrimBlanks(key);
+        if (clean_key.contains(QLatin1Char('\r')) || clean_key.contains(QLatin1Char('\n'))) {
+          one_line_key = OneLine(key);
+          clean_key = TrimBlanks(one_line_key);
+        }
+        // A key that comes again keeps its first value.
+        if (FindKey(s, clean_key) < 0)
+          PutKey(s, -1, clean_key, value);
+      }
+      dirty_ = true;
     }
   } catch (...) {
     --batch_depth_;

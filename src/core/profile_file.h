@@ -113,6 +113,11 @@ class ProfileFile {
   bool Live(qint32 section) const { return sections_[section].keys >= 0; }
   qint32 FindSection(QStringView name) const;
   qint32 FindKey(qint32 section, QStringView key);
+  // The section a write goes to, made at the end of the file when missing.
+  qint32 SectionForWrite(const QString& section);
+  // Writes `key` (one line, without outer blanks) with `value` into section
+  // `s`: over line `found`, or as a new key line when it is -1.
+  void PutKey(qint32 s, qint32 found, QStringView key, QStringView value);
   qint32 AddLine(const QString& text);
   void AppendLine(qint32 section, qint32 line);
   void RebuildSectionIndex();
