@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -64,10 +65,15 @@ std::optional<std::uint32_t> ScanWatchStore::ParseMegahertz(const QString& text,
 
 void ScanWatchStore::Restore(ProfileFile& file, LockoutList& lockouts, PriorityList& priority,
                              std::int64_t now_ms, QChar separator) {
+  // As with any key of the file, the first line of a frequency counts.
+  QSet<std::uint32_t> seen;
   for (const auto& [key, value] : file.ReadSectionEntries(kLockoutSection)) {
     const std::optional<std::uint32_t> hz = ParseHzKey(key);
+    if (!hz || seen.contains(*hz))
+      continue;
+    seen.insert(*hz);
     const std::optional<std::int64_t> until = ParseUtc(value);
-    if (hz && until && *until > now_ms)
+    if (until && *until > now_ms)
       lockouts.Lock(*hz, *until);
   }
   for (const auto& [key, value] : file.ReadSectionEntries(kPrioritySection)) {
