@@ -53,6 +53,24 @@ class RfBandTest : public QObject {
     QCOMPARE(station.line, 3);
   }
 
+  // A hostile file is told in a few short messages: a long line is quoted by
+  // its start, and beyond twenty bad lines one message counts the rest.
+  void ManyBadLinesAreCounted() {
+    QString text = QStringLiteral("145500000 2 ") + QString(500, QLatin1Char('/')) +
+                   QStringLiteral("\n145525000 3\n");
+    for (int i = 0; i < 24; ++i)
+      text += QStringLiteral("bad %1\n").arg(i);
+    const RfBand band = RfBand::FromText(text, QStringLiteral("b.txt"));
+    QCOMPARE(band.Stations().size(), std::size_t(1));
+    QCOMPARE(band.Stations()[0].line, 2);
+    QCOMPARE(band.Errors().size(), 21);
+    QVERIFY(band.Errors()[0].contains(QStringLiteral("«145500000 2 ") + QString(68, '/') +
+                                      QStringLiteral("…»")));
+    QVERIFY(band.Errors()[19].contains(QStringLiteral("строка 21: «bad 18»")));
+    QCOMPARE(band.Errors()[20],
+             QStringLiteral("Файл диапазона «b.txt»: пропущено еще строк с ошибками: 5."));
+  }
+
   void StationAt_data() {
     QTest::addColumn<qint64>("hz");
     QTest::addColumn<qint64>("bandwidth");
