@@ -201,12 +201,21 @@ const Command* FindCommand(const QByteArray& token) {
   return nullptr;
 }
 
-Args Tokens(QByteArray text) {
-  text.replace('\t', ' ');
+// The words of a line, split at blanks and tabs (runs of them count once).
+// No command takes more than two arguments: beyond a few words the rest of
+// the line is not looked at, so a line of megabytes makes no list of millions.
+Args Tokens(const QByteArray& text) {
+  constexpr qsizetype kMaxWords = 8;
   Args tokens;
-  for (const QByteArray& token : text.split(' ')) {
-    if (!token.isEmpty())
-      tokens.append(token);
+  qsizetype i = 0;
+  while (i < text.size() && tokens.size() < kMaxWords) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+      ++i;
+    const qsizetype start = i;
+    while (i < text.size() && text[i] != ' ' && text[i] != '\t')
+      ++i;
+    if (i > start)
+      tokens.append(text.mid(start, i - start));
   }
   return tokens;
 }
