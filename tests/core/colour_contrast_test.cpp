@@ -21,8 +21,8 @@ const Rgb kLightHighlight{48, 140, 198};
 const Rgb kDarkHighlight{42, 130, 218};
 const Rgb kDarkBase{42, 42, 42};
 
-char* Text(Rgb c) {
-  return QTest::toString(QStringLiteral("rgb(%1, %2, %3)").arg(c.red).arg(c.green).arg(c.blue));
+QString Text(Rgb c) {
+  return QStringLiteral("rgb(%1, %2, %3)").arg(c.red).arg(c.green).arg(c.blue);
 }
 
 }  // namespace
@@ -96,11 +96,11 @@ class ColourContrastTest : public QObject {
                ContrastRatio(kBlack, other) > ContrastRatio(kWhite, other) ? kBlack : kWhite);
       return;
     }
-    QVERIFY2(reached >= ratio, Text(readable));
-    QVERIFY2(reached < ratio * 1.1, Text(readable));  // no further than needed
+    QVERIFY2(reached >= ratio, qPrintable(Text(readable)));
+    QVERIFY2(reached < ratio * 1.1, qPrintable(Text(readable)));  // no further than needed
     const double before = RelativeLuminance(colour);
     const double after = RelativeLuminance(readable);
-    QVERIFY2(direction < 0 ? after < before : after > before, Text(readable));
+    QVERIFY2(direction < 0 ? after < before : after > before, qPrintable(Text(readable)));
     // The strongest channel stays the strongest.
     const auto strongest = [](Rgb c) {
       return c.green >= c.red && c.green >= c.blue ? 1 : (c.blue >= c.red ? 2 : 0);
