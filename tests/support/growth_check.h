@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/sanitizer_build.h"
+
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -20,17 +22,7 @@ class GrowthCheck {
  public:
   // Sanitizer builds neither keep time nor hold memory like the program: the
   // sizes are measured in the optimised build.
-#if defined(__SANITIZE_ADDRESS__)
-  static constexpr bool kMeasurable = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  static constexpr bool kMeasurable = false;
-#else
-  static constexpr bool kMeasurable = true;
-#endif
-#else
-  static constexpr bool kMeasurable = true;
-#endif
+  static constexpr bool kMeasurable = !sanitizer_build::kActive;
 
   static constexpr double kMaxStepRatio = 10.0;
 
@@ -74,9 +66,7 @@ class GrowthCheck {
   }
 
   // Whether this system lets a process reset its peak memory figure.
-  static bool CanMeasureMemory() {
-    return ResetPeak() >= 0;
-  }
+  static bool CanMeasureMemory() { return ResetPeak() >= 0; }
 
  private:
   static double ThreadSeconds() {
@@ -110,9 +100,7 @@ class GrowthCheck {
     return Status("VmRSS");
   }
 
-  static qint64 PeakResident() {
-    return Status("VmHWM");
-  }
+  static qint64 PeakResident() { return Status("VmHWM"); }
 };
 
 // A test function's skip where sizes cannot be measured. Skipped function by
