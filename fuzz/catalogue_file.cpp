@@ -10,6 +10,7 @@
 #include "core/profile_file.h"
 #include "core/text_encoding.h"
 #include "fuzz_check.h"
+#include "header_names.h"
 #include "scratch_file.h"
 #include "support/recording_notices.h"
 
@@ -33,28 +34,15 @@ struct Entry {
   QString comment;
 };
 
-QList<Entry> Load(const QString& path, QChar separator) {
+// Loads the catalogue as the program does at start-up and, with `save`, saves
+// it as at exit, in one session.
+QList<Entry> Load(const QString& path, QChar separator, bool save) {
   ProfileFile file(path);
   RecordingNotices notices;
   CatalogueFile channels(file, notices, separator);
   Catalogue catalogue;
   channels.LoadCatalogue(catalogue);
-  QList<Entry> entries;
-  for (qsizetype i = 0; i < catalogue.Size(); ++i) {
-    const FreqInfo& e = *catalogue.At(i);
-    entries.append({e.Frequency, e.Known, e.Ignore, e.Comment});
-  }
-  return entries;
-}
-
-// Loads and saves in one go, as the program does between start and exit.
-QList<Entry> LoadAndSave(const QString& path, QChar separator) {
-  ProfileFile file(path);
-  RecordingNotices notices;
-  CatalogueFile channels(file, notices, separator);
-  Catalogue catalogue;
-  channels.LoadCatalogue(catalogue);
-  channels.SaveCatalogue(catalogue, true);
+  channels.SaveCatalogue(catalogue, save);
   QList<Entry> entries;
   for (qsizetype i = 0; i < catalogue.Size(); ++i) {
     const FreqInfo& e = *catalogue.At(i);
@@ -80,17 +68,6 @@ bool IsFrequency(const QString& key, QChar separator) {
   } catch (const ConversionError&) {
     return false;
   }
-}
-
-QStringList HeaderNames(const QString& text) {
-  QStringList names;
-  for (const QString& line : text.split(QLatin1Char('\n'))) {
-    const QString trimmed = line.trimmed();
-    const qsizetype close = trimmed.indexOf(QLatin1Char(']'));
-    if (trimmed.startsWith(QLatin1Char('[')) && close > 0)
-      names.append(trimmed.mid(1, close - 1).trimmed());
-  }
-  return names;
 }
 
 // The other sections as read, and the lines of [Channels] that are no entry.
@@ -133,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   });
   const Rest rest = ReadRest(path, others, separator);
 
-  const QList<Entry> first = LoadAndSave(path, separator);
+  const QList<Entry> first = Load(path, separator, true);
   const QByteArray saved = GetBytes(path);
   const QString shown_files = Shown(bytes) + QStringLiteral("\n-> ") + Shown(saved);
 
@@ -153,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       expected.append(e);
     }
   }
-  const QList<Entry> second = LoadAndSave(path, separator);
+  const QList<Entry> second = Load(path, separator, true);
   FuzzRequire(second.size() == expected.size(), "every entry saved loads again", shown_files);
   for (qsizetype i = 0; i < second.size(); ++i) {
     const Entry& a = expected[i];
@@ -168,13 +145,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   after.kept.removeIf([&beyond](const std::pair<QString, QString>& line) {
     return beyond.contains(line.first.toCaseFolded());
   });
+  // Open fault, kept in corpus/catalogue_file/lone-carriage-return-in-a-kept-line:
+  // a line that is no entry, whose key holds a lone CR, is written back with a
+  // blank in its place.
   FuzzRequire(after == rest, "other sections and lines that are no entry read as before",
               shown_files);
 
   // From the first save on, the file is stable: loading and saving again
   // writes the same bytes and gives the same entries, frequencies and all.
   FuzzRequire(GetBytes(path) == saved, "a second save writes the same file", shown_files);
-  const QList<Entry> third = Load(path, separator);
+  const QList<Entry> third = Load(path, separator, false);
   FuzzRequire(third.size() == second.size(), "a second save keeps every entry", shown_files);
   for (qsizetype i = 0; i < third.size(); ++i) {
     FuzzRequire(std::memcmp(&third[i].mhz, &second[i].mhz, sizeof(double)) == 0 &&

@@ -6,6 +6,7 @@
 #include "core/settings_store.h"
 #include "core/text_encoding.h"
 #include "fuzz_check.h"
+#include "header_names.h"
 #include "platform/port_settings.h"
 #include "remote/remote_settings.h"
 #include "scan/ignore_list.h"
@@ -17,6 +18,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -27,32 +29,28 @@ using Entries = QList<std::pair<QString, QString>>;
 
 const QString kProbeSection = QStringLiteral("FuzzProbe");
 
-// The section names the file's header lines give, as a user would read them.
-QStringList HeaderNames(const QString& text) {
-  QStringList names;
-  for (const QString& line : text.split(QLatin1Char('\n'))) {
-    const QString trimmed = line.trimmed();
-    const qsizetype close = trimmed.indexOf(QLatin1Char(']'));
-    if (trimmed.startsWith(QLatin1Char('[')) && close > 0)
-      names.append(trimmed.mid(1, close - 1).trimmed());
-  }
-  return names;
-}
-
-// Everything a reader can see of the named sections.
+// Everything a reader can see of the named sections. Where a key stands more
+// than once, reading it gives the value of one of its lines; the one that
+// only a repeated section holds reads as missing.
 QList<Entries> Snapshot(ProfileFile& file, const QStringList& sections) {
   QList<Entries> all;
   for (const QString& section : sections) {
     const Entries entries = file.ReadSectionEntries(section);
-    QStringList keys;
-    for (const auto& [key, value] : entries) {
-      keys.append(key);
-      FuzzRequire(file.KeyExists(section, key) &&
-                      file.ReadString(section, key, QStringLiteral("\x01")) == value,
+    for (const auto& entry : entries) {
+      const QString& key = entry.first;
+      const QString read = file.ReadString(section, key, QStringLiteral("\x01"));
+      const bool found = std::any_of(entries.begin(), entries.end(), [&](const auto& other) {
+        return other.first.compare(key, Qt::CaseInsensitive) == 0 && other.second == read;
+      });
+      // A key only a repeated section holds is listed but not read.
+      FuzzRequire(file.KeyExists(section, key) ? found : read == QStringLiteral("\x01"),
                   "a key of the section reads its value", Shown(section + QLatin1Char('/') + key));
     }
-    FuzzRequire(file.ReadSection(section) == keys, "the key list matches the section's entries",
-                Shown(section));
+    for (const QString& key : file.ReadSection(section)) {
+      FuzzRequire(std::any_of(entries.begin(), entries.end(),
+                              [&](const auto& entry) { return entry.first == key; }),
+                  "every key the section lists is one of its entries", Shown(key));
+    }
     all.append(entries);
   }
   return all;
@@ -203,6 +201,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     program.Save(file);
   }
+  // Open fault, kept in corpus/profile_file/lone-carriage-return-at-the-end: a
+  // file that ends in a lone CR gets LF after it at the first save, which makes
+  // CR LF of it; the second save then ends rewritten lines with CR LF where the
+  // first used LF.
   FuzzRequire(GetBytes(path) == saved, "settings saved twice are the same file", Shown(bytes));
   return 0;
 }
