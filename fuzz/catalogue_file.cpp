@@ -132,6 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const QList<Entry> second = Load(path, separator, true);
   FuzzRequire(second.size() == expected.size(), "every entry saved loads again", shown_files);
+  // Open fault, kept in open-findings/catalogue_file/blanks-after-line-break-escape:
+  // a comment whose line-break mark is followed by blanks loses the blanks.
   for (qsizetype i = 0; i < second.size(); ++i) {
     const Entry& a = expected[i];
     const Entry& b = second[i];
@@ -145,9 +147,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   after.kept.removeIf([&beyond](const std::pair<QString, QString>& line) {
     return beyond.contains(line.first.toCaseFolded());
   });
-  // Open fault, kept in corpus/catalogue_file/lone-carriage-return-in-a-kept-line:
-  // a line that is no entry, whose key holds a lone CR, is written back with a
-  // blank in its place.
   FuzzRequire(after == rest, "other sections and lines that are no entry read as before",
               shown_files);
 

@@ -201,10 +201,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     program.Save(file);
   }
-  // Open fault, kept in corpus/profile_file/lone-carriage-return-at-the-end: a
-  // file that ends in a lone CR gets LF after it at the first save, which makes
-  // CR LF of it; the second save then ends rewritten lines with CR LF where the
-  // first used LF.
   FuzzRequire(GetBytes(path) == saved, "settings saved twice are the same file", Shown(bytes));
   return 0;
 }

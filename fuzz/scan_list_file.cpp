@@ -24,10 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ScanListFile::Contents again = ScanListFile::Read(path);
   FuzzRequire(again.encoding == read.encoding, "a list is written in the encoding it was read in",
               Shown(bytes));
-  // Open fault, kept in corpus/scan_list_file/doubled-byte-order-mark: a
-  // UTF-8 list whose first line starts with U+FEFF (a second byte-order mark)
-  // is written without a mark of its own, so the next read takes the line's
-  // U+FEFF for the mark and drops it.
   FuzzRequire(again.lines == read.lines, "a list written back reads the same lines",
               Shown(bytes) + QStringLiteral(" -> ") + Shown(written));
 

@@ -16,6 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const QByteArray written = TextEncoding::Encode(decoded.text, &kind, decoded.bom);
   FuzzRequire(kind == decoded.kind, "text read is written in the encoding it was read in",
               Shown(bytes));
+  // Open fault, kept in open-findings/text_encoding/doubled-byte-order-mark:
+  // of two UTF-8 byte-order marks, the second is lost.
   FuzzRequire(written == bytes, "bytes read and written back are unchanged",
               Shown(bytes) + QStringLiteral(" -> ") + Shown(written));
 
