@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,4 +41,13 @@ inline QString Shown(const QString& text) {
       out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
   }
   return out;
+}
+
+// A fault found and reported whose fix is still to come: an input that shows
+// it, and nothing else, is let pass, so that fuzzing goes on to look for new
+// faults. Its input waits in open-findings/; replayed with
+// VEXA_FUZZ_OPEN_FINDINGS=1 it fails.
+inline bool OpenFault(bool shown) {
+  static const bool checked = !qEnvironmentVariableIsEmpty("VEXA_FUZZ_OPEN_FINDINGS");
+  return shown && !checked;
 }
