@@ -37,6 +37,17 @@ std::optional<double> TryConvert(const QString& text, QChar separator) {
   }
 }
 
+// Fewer digits may round the largest doubles up beyond the double range:
+// such a text is still a number, one too large to use.
+bool BeyondDoubles(const QString& text, QChar separator) {
+  try {
+    return std::fabs(number_text::ConvertDecimalExtended(text, separator)) >
+           std::numeric_limits<double>::max();
+  } catch (const ConversionError&) {
+    return false;
+  }
+}
+
 // Equal to the bit; zero is zero whatever its sign, which no text keeps.
 bool Same(double a, double b) {
   return std::memcmp(&a, &b, sizeof a) == 0 || (a == 0 && b == 0);
@@ -53,22 +64,15 @@ void CheckWritten(double x, QChar separator) {
   FuzzRequire(back && Same(*back, x), "17 digits read back exactly", exact);
   const QString real = FormatReal(x, separator);
   const std::optional<double> again = TryParse(real, separator);
-  FuzzRequire(again.has_value(), "a written number reads back", real);
-  FuzzRequire(std::fpclassify(x) == FP_SUBNORMAL || FormatReal(*again, separator) == real,
+  FuzzRequire(again.has_value() || BeyondDoubles(real, separator), "a written number reads back",
+              real);
+  FuzzRequire(!again || std::fpclassify(x) == FP_SUBNORMAL || FormatReal(*again, separator) == real,
               "a written number is written the same again",
-              real + QStringLiteral(" -> ") + FormatReal(*again, separator));
-  // Fewer digits may round the largest doubles up beyond the double range:
-  // such a text is still a number, one too large to use.
+              real + QStringLiteral(" -> ") + (again ? FormatReal(*again, separator) : QString()));
   for (int precision = 1; precision <= 17; ++precision) {
     const QString text = FormatGeneral(x, precision, separator);
-    bool beyond = false;
-    try {
-      beyond = std::fabs(number_text::ConvertDecimalExtended(text, separator)) >
-               std::numeric_limits<double>::max();
-    } catch (const ConversionError&) {
-    }
-    FuzzRequire(TryConvert(text, separator).has_value() || beyond, "every precision reads back",
-                text);
+    FuzzRequire(TryConvert(text, separator).has_value() || BeyondDoubles(text, separator),
+                "every precision reads back", text);
   }
 }
 
