@@ -10,8 +10,11 @@
 #include "platform/port_settings.h"
 #include "remote/remote_settings.h"
 #include "scan/ignore_list.h"
+#include "scan/lockout_list.h"
+#include "scan/priority_list.h"
 #include "scan/scan_lists_store.h"
 #include "scan/scan_task_list.h"
+#include "scan/scan_watch_store.h"
 #include "scratch_file.h"
 #include "sim/sim_settings.h"
 
@@ -28,6 +31,10 @@ namespace {
 using Entries = QList<std::pair<QString, QString>>;
 
 const QString kProbeSection = QStringLiteral("FuzzProbe");
+
+// The program's clock at start-up and shut-down: lockouts ending before it
+// are dropped.
+constexpr std::int64_t kNowMs = 1'800'000'000'000;
 
 // Everything a reader can see of the named sections. Where a key stands more
 // than once, reading it gives the value of one of its lines; the one that
@@ -74,6 +81,8 @@ struct Program {
   PortSettings port;
   RemoteSettings remote;
   SimSettings sim;
+  LockoutList lockouts{QLatin1Char(',')};
+  PriorityList priority{QLatin1Char(',')};
   int left = 0;
   int top = 0;
 
@@ -85,6 +94,7 @@ struct Program {
     port = PortSettings::Load(file);
     remote = RemoteSettings::Load(file);
     sim = SimSettings::Load(file);
+    ScanWatchStore::Restore(file, lockouts, priority, kNowMs, QLatin1Char(','));
   }
 
   // Shut-down: everything in one write of the file.
@@ -97,6 +107,7 @@ struct Program {
     port.Save(file);
     remote.Save(file);
     sim.Save(file);
+    ScanWatchStore::Save(file, lockouts, priority, kNowMs);
     file.EndUpdate();
   }
 
@@ -128,6 +139,11 @@ struct Program {
     for (const std::int32_t n : sim_numbers)
       sim_text += QLatin1Char(' ') + QString::number(n);
     values.append(sim_text + QLatin1Char(' ') + Shown(sim.band));
+    for (const LockoutList::Entry& lockout : lockouts.Entries())
+      values.append(QStringLiteral("lockout %1 until %2").arg(lockout.hz).arg(lockout.until_ms));
+    for (const std::uint32_t hz : priority.Frequencies())
+      values.append(QStringLiteral("priority %1").arg(hz));
+    values.append(QStringLiteral("priority interval %1").arg(priority.Interval()));
     return values;
   }
 };
