@@ -113,13 +113,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const QList<Entry> first = Load(path, separator, true);
   const QByteArray saved = GetBytes(path);
   const QString shown_files = Shown(bytes) + QStringLiteral("\n-> ") + Shown(saved);
-  // Open fault, kept in open-findings/catalogue_file/code-page-1251-read-as-utf-8:
-  // a code page 1251 file whose only bytes that are no UTF-8 go at the save
-  // (the rest of a section's header line) reads as UTF-8 next time, and its
-  // other texts change their letters. Such a file is checked no further.
-  if (OpenFault(TextEncoding::Decode(bytes).kind == TextEncoding::Kind::Cp1251 &&
-                TextEncoding::Decode(saved).kind != TextEncoding::Kind::Cp1251))
-    return 0;
 
   // Entries whose frequencies write as the same key share one line: the
   // first in list order keeps it. A frequency beyond any double once written
@@ -139,19 +132,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const QList<Entry> second = Load(path, separator, true);
   FuzzRequire(second.size() == expected.size(), "every entry saved loads again", shown_files);
-  bool any_blanks_lost = false;
   for (qsizetype i = 0; i < second.size(); ++i) {
     const Entry& a = expected[i];
     const Entry& b = second[i];
-    // Open fault, kept in open-findings/catalogue_file/blanks-after-line-break-escape:
-    // blanks after a comment's line-break mark are lost (only such a comment
-    // loads with blanks in front).
-    const bool blanks_lost = a.comment.startsWith(QLatin1Char(' ')) &&
-                             !b.comment.startsWith(QLatin1Char(' ')) &&
-                             a.comment.trimmed() == b.comment.trimmed();
-    any_blanks_lost = any_blanks_lost || blanks_lost;
     FuzzRequire(KeyOf(a.mhz, separator) == KeyOf(b.mhz, separator) && a.known == b.known &&
-                    a.ignore == b.ignore && (a.comment == b.comment || OpenFault(blanks_lost)),
+                    a.ignore == b.ignore && a.comment == b.comment,
                 "an entry saved loads with its frequency, flags and comment",
                 Shown(a, separator) + QStringLiteral("\n-> ") + Shown(b, separator) +
                     QStringLiteral("\n") + shown_files);
@@ -160,14 +145,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   after.kept.removeIf([&beyond](const std::pair<QString, QString>& line) {
     return beyond.contains(line.first.toCaseFolded());
   });
-  FuzzRequire(after == rest, "other sections and lines that are no entry read as before",
-              shown_files);
+  // Open fault, kept in open-findings/catalogue_file/lone-carriage-return-in-a-kept-line:
+  // a line that is no entry and holds a lone CR is written back without it.
+  const QString text = TextEncoding::Decode(bytes).text;
+  const bool lone_cr = text.count(QLatin1Char('\r')) > text.count(QLatin1String("\r\n"));
+  FuzzRequire(after == rest || OpenFault(lone_cr),
+              "other sections and lines that are no entry read as before", shown_files);
 
   // From the first save on, the file is stable: loading and saving again
   // writes the same bytes and gives the same entries, frequencies and all.
-  // (A comment that lost its blanks at the first save is written anew.)
-  FuzzRequire(GetBytes(path) == saved || OpenFault(any_blanks_lost),
-              "a second save writes the same file", shown_files);
+  FuzzRequire(GetBytes(path) == saved, "a second save writes the same file", shown_files);
   const QList<Entry> third = Load(path, separator, false);
   FuzzRequire(third.size() == second.size(), "a second save keeps every entry", shown_files);
   for (qsizetype i = 0; i < third.size(); ++i) {

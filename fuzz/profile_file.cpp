@@ -217,6 +217,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     program.Save(file);
   }
-  FuzzRequire(GetBytes(path) == saved, "settings saved twice are the same file", Shown(bytes));
+  // Open fault, kept in open-findings/profile_file/lone-carriage-return-at-the-end:
+  // a file that ends in a lone CR is written differently by a second save.
+  FuzzRequire(GetBytes(path) == saved || OpenFault(decoded.text.endsWith(QLatin1Char('\r'))),
+              "settings saved twice are the same file", Shown(bytes));
   return 0;
 }

@@ -16,13 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const QByteArray written = TextEncoding::Encode(decoded.text, &kind, decoded.bom);
   FuzzRequire(kind == decoded.kind, "text read is written in the encoding it was read in",
               Shown(bytes));
-  // Open fault, kept in open-findings/text_encoding/doubled-byte-order-mark:
-  // of two UTF-8 byte-order marks, one is lost.
-  const QByteArray mark = "\xEF\xBB\xBF";
-  FuzzRequire(
-      written == bytes || OpenFault(bytes.startsWith(mark + mark) && mark + written == bytes),
-      "bytes read and written back are unchanged",
-      Shown(bytes) + QStringLiteral(" -> ") + Shown(written));
+  FuzzRequire(written == bytes, "bytes read and written back are unchanged",
+              Shown(bytes) + QStringLiteral(" -> ") + Shown(written));
 
   // Code page 1251 holds every byte.
   QByteArray cp1251;
