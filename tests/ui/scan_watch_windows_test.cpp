@@ -308,7 +308,9 @@ class ScanWatchWindowsTest : public QObject {
             Child<QPushButton>(dialog, "Stop_BitBtn")->click();
             return;
           }
-          if (lifted_at_pass == 0 && scan->Engine().Pass() == 3) {
+          // A pass takes well under a millisecond here, so the script may
+          // first see the scan in a later pass than the third.
+          if (lifted_at_pass == 0 && scan->Engine().Pass() >= 3) {
             if (!watch->isEnabled() || !view->isEnabled()) {
               fail.append(QStringLiteral("the window is disabled during the scan"));
               return;
@@ -319,15 +321,17 @@ class ScanWatchWindowsTest : public QObject {
               return;
             }
             QTest::mouseClick(lift, Qt::LeftButton);
-            lifted_at_pass = 3;
+            lifted_at_pass = scan->Engine().Pass();
           }
         });
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
-    QCOMPARE(lifted_at_pass, 3);
+    QVERIFY(lifted_at_pass >= 3);
     QVERIFY(form->Lockouts().IsEmpty());
     // Not before it was lifted, and in the pass it was lifted or the next.
-    QVERIFY2(paused_at_pass == 3 || paused_at_pass == 4,
-             qPrintable(QString::number(paused_at_pass)));
+    QVERIFY2(paused_at_pass == lifted_at_pass || paused_at_pass == lifted_at_pass + 1,
+             qPrintable(QStringLiteral("lifted in pass %1, paused in pass %2")
+                            .arg(lifted_at_pass)
+                            .arg(paused_at_pass)));
   }
 
   // Start-up reads both sections: a lockout that has ended is dropped, one
