@@ -145,12 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   after.kept.removeIf([&beyond](const std::pair<QString, QString>& line) {
     return beyond.contains(line.first.toCaseFolded());
   });
-  // Open fault, kept in open-findings/catalogue_file/lone-carriage-return-in-a-kept-line:
-  // a line that is no entry and holds a lone CR is written back without it.
-  const QString text = TextEncoding::Decode(bytes).text;
-  const bool lone_cr = text.count(QLatin1Char('\r')) > text.count(QLatin1String("\r\n"));
-  FuzzRequire(after == rest || OpenFault(lone_cr),
-              "other sections and lines that are no entry read as before", shown_files);
+  FuzzRequire(after == rest, "other sections and lines that are no entry read as before",
+              shown_files);
 
   // From the first save on, the file is stable: loading and saving again
   // writes the same bytes and gives the same entries, frequencies and all.

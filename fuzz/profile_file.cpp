@@ -217,9 +217,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     program.Save(file);
   }
-  // Open fault, kept in open-findings/profile_file/lone-carriage-return-at-the-end:
-  // a file that ends in a lone CR is written differently by a second save.
-  FuzzRequire(GetBytes(path) == saved || OpenFault(decoded.text.endsWith(QLatin1Char('\r'))),
-              "settings saved twice are the same file", Shown(bytes));
+  FuzzRequire(GetBytes(path) == saved, "settings saved twice are the same file", Shown(bytes));
   return 0;
 }

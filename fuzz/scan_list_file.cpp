@@ -28,9 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               Shown(bytes) + QStringLiteral(" -> ") + Shown(written));
 
   // A file in the form the program writes (every line ended by CR LF, no
-  // byte-order mark) is written back byte for byte.
+  // byte-order mark, UTF-16 with its mark included) is written back byte for
+  // byte.
+  const bool utf16 =
+      read.encoding == TextEncoding::Kind::Utf16Le || read.encoding == TextEncoding::Kind::Utf16Be;
   const bool own_form =
-      !bytes.startsWith("\xEF\xBB\xBF") && (bytes.isEmpty() || bytes.endsWith("\r\n")) &&
+      !utf16 && !bytes.startsWith("\xEF\xBB\xBF") && (bytes.isEmpty() || bytes.endsWith("\r\n")) &&
       bytes.count('\r') == bytes.count("\r\n") && bytes.count('\n') == bytes.count("\r\n");
   FuzzRequire(!own_form || written == bytes, "a list in the program's own form is kept unchanged",
               Shown(bytes) + QStringLiteral(" -> ") + Shown(written));

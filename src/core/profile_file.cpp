@@ -93,10 +93,31 @@ void EndLine(QString& text, const QString& eol) {
   text += text.endsWith(QLatin1Char('\r')) ? QStringLiteral("\n") : eol;
 }
 
-// A value, key or name written to the file stays on its line.
+// A carriage return the reader would take for part of a line end: one before
+// a line feed, or with `ends_line` one that ends the text (a value in a file
+// whose line end is a line feed alone). Any other stands inside its line, as
+// in the file it came from, and is kept.
+bool EndsLine(QStringView text, qsizetype at, bool ends_line) {
+  return at + 1 == text.size() ? ends_line : text.at(at + 1) == QLatin1Char('\n');
+}
+
+// Makes a value, key or name written to the file stay on its line: line feeds,
+// and the carriage returns that would end it, become blanks.
+void MakeOneLine(QChar* text, qsizetype size, bool ends_line) {
+  const QStringView view(text, size);
+  for (qsizetype i = 0; i < size; ++i) {
+    if (text[i] == QLatin1Char('\r') && EndsLine(view, i, ends_line))
+      text[i] = QLatin1Char(' ');
+  }
+  for (qsizetype i = 0; i < size; ++i) {
+    if (text[i] == QLatin1Char('\n'))
+      text[i] = QLatin1Char(' ');
+  }
+}
+
 QString OneLine(QStringView text) {
   QString line = text.toString();
-  line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+  MakeOneLine(line.data(), line.size(), false);
   return line;
 }
 
@@ -189,8 +210,11 @@ void ProfileFile::EnsureLoaded() {
   encoding_ = decoded.kind;
   bom_ = decoded.bom;
   // Keep the line ends the file already uses; a new file gets CR LF.
-  const bool lf_only =
-      !decoded.text.contains(QLatin1String("\r\n")) && decoded.text.contains(QLatin1Char('\n'));
+  // A carriage return that ends the file is ended as CR LF by the first
+  // write, so the file uses CR LF from then on.
+  const bool lf_only = !decoded.text.contains(QLatin1String("\r\n")) &&
+                       !decoded.text.endsWith(QLatin1Char('\r')) &&
+                       decoded.text.contains(QLatin1Char('\n'));
   eol_ = lf_only ? QStringLiteral("\n") : QStringLiteral("\r\n");
   Parse(std::move(decoded.text));
   loaded_ = true;
@@ -424,11 +448,13 @@ void ProfileFile::PutKey(qint32 s, qint32 found, QStringView key, QStringView va
   const auto put_value = [this, value] {
     const qsizetype from = added_.size();
     added_ += value;
-    QChar* const text = added_.data();
-    for (qsizetype i = from; i < added_.size(); ++i) {
-      if (text[i] == QLatin1Char('\r') || text[i] == QLatin1Char('\n'))
-        text[i] = QLatin1Char(' ');
-    }
+    // A carriage return at the end of the value stays where the file ends its
+    // lines with CR LF: the reader takes only the one before the line feed
+    // for the line end.
+    const bool crlf = eol_ == QLatin1String("\r\n");
+    MakeOneLine(added_.data() + from, added_.size() - from, !crlf);
+    if (added_.size() > from && added_.endsWith(QLatin1Char('\r')))
+      added_ += QLatin1Char('\r');
     added_ += QLatin1Char('\n');
   };
   if (found >= 0) {
@@ -501,7 +527,8 @@ void ProfileFile::WriteSection(const QString& section,
       QString one_line_key;
       for (const auto& [key, value] : entries) {
         QStringView clean_key = TrimBlanks(key);
-        if (clean_key.contains(QLatin1Char('\r')) || clean_key.contains(QLatin1Char('\n'))) {
+        // Only a carriage return before a line feed ends a key's line.
+        if (clean_key.contains(QLatin1Char('\n'))) {
           one_line_key = OneLine(key);
           clean_key = TrimBlanks(one_line_key);
         }

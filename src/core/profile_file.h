@@ -53,6 +53,9 @@ class ProfileFile {
   bool KeyExists(const QString& section, const QString& key);
 
   // Line breaks in the key or the value become blanks: a value is one line.
+  // A carriage return that the reader cannot take for a line end (one inside
+  // the text, not before a line feed nor at the end of the line) is kept, so
+  // that a key or value read with one writes back as it stood.
   void WriteString(const QString& section, const QString& key, const QString& value);
   void WriteInteger(const QString& section, const QString& key, std::int32_t value);
   // Removes every section of that name with its lines.

@@ -38,5 +38,13 @@ void ScanListFile::Write(const QString& path, const QStringList& lines, TextEnco
     text += line;
     text += QStringLiteral("\r\n");
   }
-  SafeFile::Write(path, TextEncoding::Encode(text, &encoding), disk);
+  QByteArray bytes = TextEncoding::Encode(text, &encoding);
+  // Code page 1251 text that begins with "юя" or "яю" and has an even length
+  // would read as UTF-16 next time: the UTF-8 mark before it keeps it code
+  // page 1251, as a file of the Windows program with that mark reads.
+  if (encoding == TextEncoding::Kind::Cp1251 &&
+      TextEncoding::Decode(bytes).kind != TextEncoding::Kind::Cp1251) {
+    bytes = TextEncoding::Encode(text, &encoding, true);
+  }
+  SafeFile::Write(path, bytes, disk);
 }

@@ -22,7 +22,8 @@ class ScanListFile {
   static Contents Read(const QString& path, DiskIo& disk = DiskIo::System());
 
   // Every line followed by CR LF, in `encoding` (UTF-8 when some character
-  // has no CP1251 byte). The file is replaced only once every byte is on the
+  // has no CP1251 byte; CP1251 after the UTF-8 mark when its bytes would
+  // otherwise read as UTF-16). The file is replaced only once every byte is on the
   // disk; throws FileWriteError when it cannot be written (a full disk, for
   // one), leaving the old file byte for byte.
   static void Write(const QString& path, const QStringList& lines, TextEncoding::Kind encoding,

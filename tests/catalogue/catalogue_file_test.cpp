@@ -459,6 +459,35 @@ class CatalogueFileTest : public QObject {
     QCOMPARE(Read(path), saved);
   }
 
+  // Lines that are no entry and hold a carriage return that ends no line
+  // (the profile reader splits lines at line feeds) go back as they stood,
+  // and a second save writes the same file.
+  void KeptLinesKeepTheirCarriageReturns_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("inside a key") << QByteArray("[Channels]\n\rJ");
+    QTest::newRow("a key of one CR") << QByteArray("[Channels]\n\r\r");
+    QTest::newRow("in a key and in a value") << QByteArray("[Channels]\r\nab\rc=x\ry\r\n");
+    QTest::newRow("ending a value") << QByteArray("[Channels]\r\nab=   x\r\r\n");
+  }
+  void KeptLinesKeepTheirCarriageReturns() {
+    QFETCH(QByteArray, bytes);
+    const QString path = Write(bytes);
+    const auto kept = [&path] {
+      return ProfileFile(path).ReadSectionEntries(QStringLiteral("Channels"), true);
+    };
+    const auto before = kept();
+    QVERIFY(!before.isEmpty());
+    {
+      Session session(path, QLatin1Char(','));
+      session.store.SaveCatalogue(session.catalogue, true);
+    }
+    QCOMPARE(kept(), before);
+    const QByteArray saved = Read(path);
+    Session again(path, QLatin1Char(','));
+    again.store.SaveCatalogue(again.catalogue, true);
+    QCOMPARE(Read(path), saved);
+  }
+
   // A second section of the catalogue, in any letter case, loads after the
   // first, and the save keeps every entry of both.
   void EverySectionLoads() {

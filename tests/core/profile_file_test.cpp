@@ -427,6 +427,35 @@ class ProfileFileTest : public QObject {
     QCOMPARE(reread.ReadString("RX", "Step", QString()), QStringLiteral("5"));
   }
 
+  // A carriage return that ends no line stays where it stood: a value read
+  // with one writes back as it read, and the second write of the same value
+  // leaves the file as the first wrote it.
+  void CarriageReturnsThatEndNoLine_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("inside a value, before a control character")
+        << QByteArray("[RX]\r\nStep=50\r\x0e") << "RX" << QStringLiteral("50\r\x0e");
+    QTest::newRow("inside a value, line feeds")
+        << QByteArray("[RX]\nStep=a\rb\n") << "RX" << QStringLiteral("a\rb");
+    QTest::newRow("ending a value, CR LF lines")
+        << QByteArray("[RX]\r\nStep=x\r\r\n") << "RX" << QStringLiteral("x\r");
+    QTest::newRow("alone at the end of the file") << QByteArray("\n\r") << "A"
+                                                  << "1";
+  }
+  void CarriageReturnsThatEndNoLine() {
+    QFETCH(QByteArray, before);
+    QFETCH(QString, section);
+    QFETCH(QString, value);
+    const QString path = Write("cr.ini", before);
+    ProfileFile(path).WriteString(section, "Step", value);
+    const QByteArray saved = Read(path);
+    ProfileFile again(path);
+    QCOMPARE(again.ReadString(section, "Step", QString()), value);
+    again.WriteString(section, "Step", value);
+    QCOMPARE(Read(path), saved);
+  }
+
   // The memory a file takes stays within a small multiple of its size, for a
   // file of many small sections and for one large section.
   void MemoryStaysNearTheFileSize_data() {

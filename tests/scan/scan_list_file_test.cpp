@@ -143,6 +143,12 @@ class ScanListFileTest : public QObject {
                                         "\xEF\xBB\xBF\xEF\xBB\xBF"
                                         "145 \xCC\xC3\xF6\r\n")
                                  << QStringList{QStringLiteral("п»ї145 МГц")};
+    // Code page 1251 text that begins as a UTF-16 mark does ("юя", "яю"):
+    // its length turns even with the CR LF the write puts at the end.
+    QTest::newRow("UTF-16 mark bytes, big end first, in CP1251")
+        << QByteArray("\xFE\xFF\n") << QStringList{QStringLiteral("юя")};
+    QTest::newRow("UTF-16 mark bytes, little end first, in CP1251")
+        << QByteArray("\xFF\xFE\r") << QStringList{QStringLiteral("яю")};
   }
   void RepeatedMarksStay() {
     QFETCH(QByteArray, bytes);
@@ -152,6 +158,7 @@ class ScanListFileTest : public QObject {
     QCOMPARE(read.lines, lines);
     ScanListFile::Write(path, read.lines, read.encoding);
     QCOMPARE(ScanListFile::Read(path).lines, lines);
+    QCOMPARE(ScanListFile::Read(path).encoding, read.encoding);
     ScanListFile::Write(path, read.lines, read.encoding);
     QCOMPARE(ScanListFile::Read(path).lines, lines);
   }
